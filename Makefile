@@ -1,0 +1,50 @@
+# Sealcast — the two commands a person needs are `make run` and `make test`.
+# Both install what is missing (Debian packages), configure and build first.
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+TYPE       ?= RelWithDebInfo
+JOBS       ?= $(shell nproc)
+GAME        = $(BUILD)/apps/sealcast/sealcast
+ARGS       ?=
+
+.PHONY: all deps configure build run test bench asan check-content screenshot bot clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(TYPE)
+
+configure: deps $(BUILD)/CMakeCache.txt
+
+build: configure
+	cmake --build $(BUILD) -j$(JOBS)
+
+run: build
+	$(GAME) $(ARGS)
+
+test: build
+	ctest --test-dir $(BUILD) -j$(JOBS) --output-on-failure
+
+bench: build
+	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSC_SANITIZE=ON -DSC_BUILD_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j$(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(ASAN_BUILD) -j$(JOBS) --output-on-failure
+
+check-content: build
+	$(GAME) --headless --check-content
+
+screenshot: build
+	xvfb-run -a -s '-screen 0 1280x1280x24' $(GAME) --screenshot $(BUILD)/screenshot.png --frames 30 $(ARGS)
+
+bot: build
+	$(GAME) --headless --bot --levels 3 --seed 1 $(ARGS)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

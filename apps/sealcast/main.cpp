@@ -1,0 +1,17 @@
+// The game program: parses the command line, starts the engine, hands over to the game.
+#include "engine/app/CommandLine.h"
+#include "engine/app/ContentCheck.h"
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/data/SceneManager.h"
+#include "GameEntry.h"
+
+int main(int argc, char** argv) {
+  int code = 0;
+  auto cl = sc::ParseCommandLine(argc, argv, code);
+  if (!cl) return code;
+  sc::Engine engine(cl->engine);
+  engine.Init();
+  if (cl->checkContent) return sc::CheckContent() == 0 ? 0 : 1;
+  return Oxvale::RunGame(engine, *cl);
+}

@@ -1,0 +1,34 @@
+# Helpers shared by the engine modules, the game and the tests.
+
+# sc_engine_module(NAME [DEPS targets...])
+# Builds engine/NAME/*.cpp into the static library engine_NAME and adds it to the
+# aggregate `engine` target (linked whole, so self-registering types are kept).
+function(sc_engine_module NAME)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(engine_${NAME} STATIC ${_srcs})
+  target_include_directories(engine_${NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(engine_${NAME} PUBLIC ${M_DEPS})
+  set_property(GLOBAL APPEND PROPERTY SC_ENGINE_MODULES engine_${NAME})
+endfunction()
+
+# sc_test(NAME SOURCES... LIBS...) — a GoogleTest executable registered with CTest.
+function(sc_test NAME)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${NAME} ${T_SOURCES})
+  target_link_libraries(${NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${NAME} PRIVATE SC_TEST_CONTENT_DIR="${SC_CONTENT_DIR}"
+    SC_TEST_GENERATED_DIR="${SC_GENERATED_DIR}" SC_TEST_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  gtest_discover_tests(${NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# sc_link_whole(TARGET libs...) — programs linking TARGET load every object of the given static
+# libraries, so types and systems that register themselves from static initialisers are kept.
+function(sc_link_whole TARGET)
+  set(_opts "-Wl,--whole-archive")
+  foreach(_l ${ARGN})
+    list(APPEND _opts "$<TARGET_FILE:${_l}>")
+  endforeach()
+  list(APPEND _opts "-Wl,--no-whole-archive")
+  target_link_options(${TARGET} INTERFACE ${_opts})
+endfunction()

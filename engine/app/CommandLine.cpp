@@ -1,0 +1,51 @@
+#include "engine/app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+
+namespace sc {
+
+std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& exitCode) {
+  CommandLine cl;
+  CLI::App app{"Sealcast: draw patterns, cast spells, clear the waves."};
+  std::string dataDir, content, generated;
+  uint64_t seed = 0;
+  bool seedGiven = false;
+  app.add_flag("--headless", cl.engine.headless, "No window, no sound device; fixed 1/60 s frames");
+  app.add_option("--frames", cl.frames, "Stop after this many frames");
+  app.add_option_function<uint64_t>("--seed", [&](const uint64_t& s) { seed = s; seedGiven = true; }, "Random seed");
+  app.add_option("--data-dir", dataDir, "Folder of the saved data (default ~/.local/share/sealcast)");
+  app.add_option("--content", content, "Content folder");
+  app.add_option("--generated", generated, "Generated-content folder");
+  app.add_option("--screenshot", cl.engine.screenshotPath, "Write a PNG of the last frame to this file");
+  app.add_flag("--bot", cl.bot, "Let the play bot play");
+  app.add_option("--levels", cl.levels, "Levels the bot plays")->check(CLI::Range(1, 1000));
+  app.add_flag("--check-content", cl.checkContent, "Load every template and data file, report errors, exit");
+  app.add_option("--scene", cl.scene, "First scene");
+  app.add_flag("--benchmark", cl.engine.benchmark, "No frame limiter");
+  app.add_option("--width", cl.engine.windowWidth, "Window width")->check(CLI::Range(200, 4000));
+  app.add_option("--height", cl.engine.windowHeight, "Window height")->check(CLI::Range(200, 4000));
+  cl.engine.headless = false;
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    exitCode = app.exit(e);
+    return std::nullopt;
+  }
+  if (!cl.engine.headless && !cl.engine.screenshotPath.empty() && cl.frames <= 0) cl.frames = 3;
+  cl.engine.seed = seedGiven ? seed : 0;
+  if (dataDir.empty()) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && *xdg) dataDir = std::string(xdg) + "/sealcast";
+    else if (home && *home) dataDir = std::string(home) + "/.local/share/sealcast";
+    else dataDir = ".sealcast-data";
+  }
+  cl.engine.dataDir = dataDir;
+  cl.engine.contentDir = content.empty() ? std::filesystem::path(SC_DEFAULT_CONTENT_DIR) : std::filesystem::path(content);
+  cl.engine.generatedDir = generated.empty() ? std::filesystem::path(SC_DEFAULT_GENERATED_DIR) : std::filesystem::path(generated);
+  exitCode = 0;
+  return cl;
+}
+
+}  // namespace sc

@@ -1,0 +1,23 @@
+#pragma once
+// The program's command line, shared by the game and the tools.
+#include <optional>
+#include <string>
+
+#include "engine/core/EngineSystem.h"
+
+namespace sc {
+
+struct CommandLine {
+  EngineConfig engine;
+  int frames = 0;            // 0: until the window closes
+  bool bot = false;
+  int levels = 1;
+  bool checkContent = false;
+  std::string scene;         // first scene (empty: the game's default)
+};
+
+// Parses argv; prints help or an error and returns nothing when the program should exit
+// (`exitCode` tells how).
+std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& exitCode);
+
+}  // namespace sc

@@ -1,0 +1,140 @@
+#include "engine/app/Engine.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/data/Resources.h"
+#include "engine/data/SceneManager.h"
+#include "engine/data/TemplateLoader.h"
+
+namespace sc {
+
+namespace {
+Engine* g_engine = nullptr;
+}
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+  world_.MakeCurrent();
+  g_engine = this;
+}
+
+Engine::~Engine() {
+  Shutdown();
+  if (g_engine == this) g_engine = nullptr;
+}
+
+Engine* Engine::Current() { return g_engine; }
+
+void Engine::Init() {
+  if (initialised_) return;
+  initialised_ = true;
+  std::vector<std::filesystem::path> roots;
+  if (!config_.contentDir.empty()) roots.push_back(config_.contentDir);
+  if (!config_.generatedDir.empty()) roots.push_back(config_.generatedDir);
+  Resources::SetRoots(roots);
+  Layers::LoadFromContent();
+  for (auto& [name, factory] : SystemRegistry::All()) systems_.push_back(factory());
+  std::stable_sort(systems_.begin(), systems_.end(), [](auto& a, auto& b) { return a->order() < b->order(); });
+  for (auto& s : systems_) s->Init(config_);
+  sceneLoadedSub_ = SceneManager::onSceneLoaded().Subscribe([this](const std::string&) {
+    for (auto& s : systems_) s->OnSceneLoaded();
+  });
+}
+
+void Engine::RunFrame(float unscaledDelta) {
+  World& w = world_;
+  for (auto& s : systems_)
+    if (!s->PollEvents()) quit_ = true;
+
+  w.AdvanceTime(unscaledDelta);
+  w.RunStarts();
+
+  TimeState& t = w.time();
+  fixedAccumulator_ += t.deltaTime;
+  // A long frame runs at most enough steps to cover the maximum delta.
+  int maxSteps = std::max(1, int(t.maximumDeltaTime / t.fixedDeltaTime + 0.5f));
+  int steps = 0;
+  while (t.fixedDeltaTime > 0 && fixedAccumulator_ + 1e-6f >= t.fixedDeltaTime && steps < maxSteps) {
+    fixedAccumulator_ -= t.fixedDeltaTime;
+    ++steps;
+    w.RunFixedUpdate();
+    t.inFixedStep = true;
+    for (auto& s : systems_) s->FixedStep(t.fixedDeltaTime);
+    t.inFixedStep = false;
+    w.RunFixedWaits();
+    w.RunStarts();  // objects made during the step start before the next one
+  }
+  if (steps == maxSteps) fixedAccumulator_ = std::min(fixedAccumulator_, t.fixedDeltaTime);
+
+  w.RunUpdate();
+  w.RunWaits();
+  for (auto& s : systems_) s->Update(t.deltaTime, t.unscaledDeltaTime);
+  w.RunLateUpdate();
+  for (auto& s : systems_) s->LateUpdate();
+  for (auto& s : systems_) s->Render();
+  w.RunEndOfFrame();
+  SceneManager::ProcessPending();
+  for (auto& s : systems_) s->EndFrame();
+}
+
+int Engine::Run(int maxFrames) {
+  Init();
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  const bool limit = !config_.headless && !config_.benchmark;
+  const auto frameBudget = std::chrono::microseconds(16667);
+  int frames = 0;
+  while (!quit_ && (maxFrames <= 0 || frames < maxFrames)) {
+    auto start = Clock::now();
+    float dt = kHeadlessFrame;
+    if (!config_.headless) {
+      dt = std::chrono::duration<float>(start - last).count();
+      if (frames == 0 || dt <= 0) dt = kHeadlessFrame;
+      dt = std::min(dt, 0.25f);
+    }
+    last = start;
+    RunFrame(dt);
+    ++frames;
+    if (limit) {
+      auto spent = Clock::now() - start;
+      if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
+    }
+  }
+  return exitCode_;
+}
+
+void Engine::Step(float seconds) {
+  Init();
+  int frames = std::max(1, int(seconds / kHeadlessFrame + 0.5f));
+  for (int i = 0; i < frames && !quit_; ++i) RunFrame(kHeadlessFrame);
+}
+
+void Engine::RequestQuit(int code) {
+  quit_ = true;
+  exitCode_ = code;
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+  world_.BroadcastApplicationPause(paused);
+  world_.BroadcastApplicationFocus(!paused);
+  for (auto& s : systems_) s->OnApplicationPause(paused);
+}
+
+void Engine::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  if (initialised_) {
+    world_.SetQuitting(true);
+    world_.BroadcastApplicationQuit();
+    for (auto& s : systems_) s->OnApplicationQuit();
+  }
+  world_.SetQuitting(true);
+  world_.DestroyAll();
+  Resources::UnloadAll();
+  SceneManager::onSceneLoaded().Unsubscribe(sceneLoadedSub_);
+  for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) (*it)->Shutdown();
+  systems_.clear();
+}
+
+}  // namespace sc

@@ -1,0 +1,16 @@
+#pragma once
+// Everything of engine/core in one include.
+#include "engine/core/Component.h"
+#include "engine/core/Coroutine.h"
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"

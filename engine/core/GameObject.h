@@ -1,0 +1,140 @@
+#pragma once
+// GameObject: a named node of the scene with a Transform, an ordered list of components, a layer
+// (0..31), a tag and an active flag. The World owns every GameObject; parents do not own their
+// children (the hierarchy is the Transform's), but destroying a parent destroys its children.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+
+namespace sc {
+
+class World;
+
+class GameObject : public Object {
+ public:
+  explicit GameObject(std::string name = "GameObject");
+  ~GameObject() override;
+
+  Transform* transform() const { return transform_; }
+  int layer() const { return layer_; }
+  void SetLayer(int l) { layer_ = l < 0 ? 0 : (l > 31 ? 31 : l); }
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string t) { tag_ = std::move(t); }
+  bool CompareTag(const std::string& t) const { return tag_ == t; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  // Runs OnEnable/OnDisable on every component whose activity changes (parents first).
+  void SetActive(bool active);
+
+  // True for objects of a loaded template (never updated; only copied by Instantiate).
+  bool isTemplate() const { return dormant_; }
+
+  // Adds a component; on a live active object its Awake and OnEnable run before this returns.
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* p = c.get();
+    AttachComponent(std::move(c));
+    return p;
+  }
+  Component* AddComponent(const TypeInfo& type);
+  Component* AttachComponent(std::unique_ptr<Component> c);
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* p = dynamic_cast<T*>(c.get())) return p;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+    return out;
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
+  Component* GetComponentByName(const std::string& typeName) const;
+
+  // Internal: used by the world and the loaders.
+  void SetDormant(bool d) { dormant_ = d; }
+  bool dontDestroyOnLoad() const { return dontDestroy_; }
+  void UpdateActiveInHierarchy(bool notify);
+  void RemoveComponent(Component* c);
+  bool destroying() const { return destroying_; }
+
+ private:
+  friend class World;
+  friend class Transform;
+  void OnParentChanged();
+  std::vector<std::unique_ptr<Component>> components_;  // [0] is the Transform
+  Transform* transform_ = nullptr;
+  int layer_ = 0;
+  std::string tag_ = "Untagged";
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool dormant_ = true;  // not yet part of the live scene
+  bool dontDestroy_ = false;
+  bool destroying_ = false;
+  bool isRoot_ = false;  // listed among the world's roots
+};
+
+// ---- component templates needing GameObject --------------------------------------------------
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_) return nullptr;
+  if (auto* p = GetComponent<T>()) return p;
+  for (int i = 0; i < transform_->childCount(); ++i) {
+    if (auto* p = transform_->GetChild(i)->gameObject()->GetComponentInChildren<T>(includeInactive)) return p;
+  }
+  return nullptr;
+}
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  if (!includeInactive && !activeInHierarchy_) return out;
+  for (auto* p : GetComponents<T>()) out.push_back(p);
+  for (int i = 0; i < transform_->childCount(); ++i) {
+    for (auto* p : transform_->GetChild(i)->gameObject()->GetComponentsInChildren<T>(includeInactive)) out.push_back(p);
+  }
+  return out;
+}
+template <class T>
+T* GameObject::GetComponentInParent() const {
+  for (Transform* t = transform_; t; t = t->parent()) {
+    if (auto* p = t->gameObject()->GetComponent<T>()) return p;
+  }
+  return nullptr;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+  return go_ ? go_->GetComponent<T>() : nullptr;
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return go_ ? go_->GetComponentInChildren<T>(includeInactive) : nullptr;
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+  return go_ ? go_->GetComponentInParent<T>() : nullptr;
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+  return go_ ? go_->GetComponentsInChildren<T>(includeInactive) : std::vector<T*>{};
+}
+
+}  // namespace sc

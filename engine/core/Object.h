@@ -1,0 +1,43 @@
+#pragma once
+// Object: anything with an identity that others may refer to across frames (game objects,
+// components, assets). The object owns a small shared handle; Ref<T> holds that handle and
+// reads null once the object is destroyed. Nobody else shares ownership of a scene object.
+#include <memory>
+#include <string>
+
+namespace sc {
+
+class Object;
+struct TypeInfo;
+
+struct ObjectHandle {
+  Object* ptr = nullptr;
+};
+
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  // Unique for the process; the "instance number" used in sound keys.
+  int GetInstanceID() const { return id_; }
+  const std::string& name() const { return name_; }
+  void SetName(std::string n) { name_ = std::move(n); }
+  // False once destroyed (after the end of the frame that asked for it).
+  bool alive() const { return handle_->ptr != nullptr; }
+  const std::shared_ptr<ObjectHandle>& handle() const { return handle_; }
+
+ protected:
+  // Called by the world when the object is really destroyed: every Ref reads null from now on.
+  void MarkDestroyed() { handle_->ptr = nullptr; }
+  friend class World;
+
+ private:
+  int id_;
+  std::string name_;
+  std::shared_ptr<ObjectHandle> handle_;
+};
+
+}  // namespace sc

@@ -1,0 +1,50 @@
+#pragma once
+// Ref<T>: the only way to hold another object across frames. It reads as null once the object
+// is destroyed, and a destroyed object compares equal to an unset Ref. Cheap to copy.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+#include "engine/core/Object.h"
+
+namespace sc {
+
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) : h_(p ? static_cast<const Object*>(p)->handle() : nullptr) {}
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
+
+  T* get() const {
+    if (!h_ || !h_->ptr) return nullptr;
+    return static_cast<T*>(h_->ptr);
+  }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  operator T*() const { return get(); }
+
+  void Reset() { h_.reset(); }
+  bool operator==(const Ref& o) const { return get() == o.get(); }
+  bool operator==(std::nullptr_t) const { return get() == nullptr; }
+  bool operator==(const T* p) const { return get() == p; }
+
+ private:
+  std::shared_ptr<ObjectHandle> h_;
+};
+
+template <class T>
+Ref<T> MakeRef(T* p) {
+  return Ref<T>(p);
+}
+
+}  // namespace sc
+
+template <class T>
+struct std::hash<sc::Ref<T>> {
+  size_t operator()(const sc::Ref<T>& r) const noexcept { return std::hash<const void*>()(r.get()); }
+};

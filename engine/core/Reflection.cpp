@@ -1,0 +1,170 @@
+#include "engine/core/Reflection.h"
+
+#include <cstdlib>
+#include <map>
+
+#include "engine/core/GameObject.h"
+
+namespace sc {
+
+void FieldLoadContext::Error(const std::string& what) {
+  ++errors;
+  Log::Warning(Str(file.empty() ? "<data>" : file, ": object '", objectPath, "'", component.empty() ? "" : ", component '" + component + "'",
+                   field.empty() ? "" : ", field '" + field + "'", ": ", what));
+}
+
+const FieldInfo* TypeInfo::FindField(const std::string& n) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (auto& f : t->fields)
+      if (f.name == n) return &f;
+  return nullptr;
+}
+
+const MethodInfo* TypeInfo::FindMethod(const std::string& n) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (auto& m : t->methods)
+      if (m.name == n) return &m;
+  return nullptr;
+}
+
+bool TypeInfo::IsA(const TypeInfo& other) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    if (t == &other) return true;
+  return false;
+}
+
+std::vector<const FieldInfo*> TypeInfo::AllFields() const {
+  std::vector<const TypeInfo*> chain;
+  for (const TypeInfo* t = this; t; t = t->base) chain.push_back(t);
+  std::vector<const FieldInfo*> out;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    for (auto& f : (*it)->fields) out.push_back(&f);
+  return out;
+}
+
+namespace {
+std::map<std::string, std::unique_ptr<TypeInfo>>& Types() {
+  static std::map<std::string, std::unique_ptr<TypeInfo>> t;
+  return t;
+}
+}  // namespace
+
+TypeInfo& TypeRegistry::Add(const std::string& name) {
+  auto& slot = Types()[name];
+  if (slot) {
+    Log::Error(Str("TypeRegistry: type '", name, "' registered twice"));
+  } else {
+    slot = std::make_unique<TypeInfo>();
+    slot->name = name;
+  }
+  return *slot;
+}
+
+const TypeInfo* TypeRegistry::Find(const std::string& name) {
+  auto it = Types().find(name);
+  return it == Types().end() ? nullptr : it->second.get();
+}
+
+std::vector<const TypeInfo*> TypeRegistry::All() {
+  std::vector<const TypeInfo*> out;
+  for (auto& [n, t] : Types()) out.push_back(t.get());
+  return out;
+}
+
+static int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool FieldTraits<Color>::load(const Json& j, Color& c, FieldLoadContext&) {
+  if (j.is_string()) {
+    std::string s = j.get<std::string>();
+    if (s.size() != 7 && s.size() != 9) return false;
+    if (s[0] != '#') return false;
+    float v[4] = {1, 1, 1, 1};
+    for (size_t k = 0; 2 * k + 2 < s.size() + 1 && k < 4; ++k) {
+      int hi = HexDigit(s[1 + 2 * k]), lo = HexDigit(s[2 + 2 * k]);
+      if (hi < 0 || lo < 0) return false;
+      v[k] = float(hi * 16 + lo) / 255.0f;
+    }
+    c = Color(v[0], v[1], v[2], v[3]);
+    return true;
+  }
+  if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return false;
+  float v[4] = {1, 1, 1, 1};
+  for (size_t i = 0; i < j.size(); ++i) {
+    if (!j[i].is_number()) return false;
+    v[i] = j[i].get<float>();
+  }
+  c = Color(v[0], v[1], v[2], v[3]);
+  return true;
+}
+
+namespace detail {
+
+Object* GameObjectAsObject(GameObject* go) { return go; }
+Object* TransformOf(GameObject* go) { return go ? go->transform() : nullptr; }
+
+Component* FindComponentByCast(GameObject* go, const std::function<bool(Component*)>& test) {
+  if (!go) return nullptr;
+  for (auto& c : go->components())
+    if (test(c.get())) return c.get();
+  return nullptr;
+}
+
+bool ResolveRefSpec(const Json& j, std::type_index assetType, FieldLoadContext& ctx, std::function<Object*(GameObject*)> pick,
+                    std::function<void(Object*)> set) {
+  if (j.is_null()) {
+    set(nullptr);
+    return true;
+  }
+  std::string assetPath;
+  std::string refPath;
+  bool isRef = false;
+  if (j.is_string()) {
+    assetPath = j.get<std::string>();
+  } else if (j.is_object() && j.contains("asset") && j["asset"].is_string()) {
+    assetPath = j["asset"].get<std::string>();
+  } else if (j.is_object() && j.contains("ref") && j["ref"].is_string()) {
+    refPath = j["ref"].get<std::string>();
+    isRef = true;
+  } else {
+    return false;
+  }
+  if (!ctx.resolver) {
+    ctx.Error("a reference cannot be resolved here");
+    set(nullptr);
+    return true;
+  }
+  RefResolver* resolver = ctx.resolver;
+  bool wantsObject = assetType == std::type_index(typeid(GameObject));
+  if (!isRef) {
+    Object* o = resolver->ResolveAsset(assetPath, assetType);
+    if (o && wantsObject) o = pick(static_cast<GameObject*>(o));
+    if (!o) ctx.Error(Str("resource '", assetPath, "' not found or of the wrong kind"));
+    set(o);
+    return true;
+  }
+  if (!wantsObject) {
+    ctx.Error("a resource field cannot refer to an object of the tree");
+    set(nullptr);
+    return true;
+  }
+  // Paths resolve once the whole tree exists.
+  FieldLoadContext where = ctx;
+  where.deferred = nullptr;
+  auto fix = [resolver, refPath, pick, set, where]() mutable {
+    GameObject* go = resolver->ResolvePath(refPath);
+    Object* o = go ? pick(go) : nullptr;
+    if (!o) where.Error(Str("reference '", refPath, "' does not resolve"));
+    set(o);
+  };
+  if (ctx.deferred) ctx.deferred->push_back(std::move(fix));
+  else fix();
+  return true;
+}
+
+}  // namespace detail
+}  // namespace sc

@@ -1,0 +1,453 @@
+#pragma once
+// Reflection: every component type registers, next to its definition, its type name, a factory,
+// the table of its authored fields and the operations it publishes by name. The same table loads
+// templates from JSON, copies components on Instantiate (remapping references into the copy) and
+// lets tools list and check fields.
+//
+//   // in the header, inside the class:
+//   SC_OBJECT(Enemy)
+//   // in the .cpp:
+//   SC_REGISTER(Enemy, KXBehaviour) {
+//     t.Field("hpBase", &Enemy::hpBase);
+//     t.Method("Impact", &Enemy::Impact);
+//   }
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace sc {
+
+using Json = nlohmann::json;
+class Component;
+class GameObject;
+class Transform;
+
+// Argument of an operation called by name (animation events carry all three).
+struct MessageArg {
+  enum class Kind { None, Float, Int, String };
+  Kind kind = Kind::None;
+  float f = 0;
+  int i = 0;
+  std::string s;
+  MessageArg() = default;
+  MessageArg(float v) : kind(Kind::Float), f(v) {}
+  MessageArg(int v) : kind(Kind::Int), i(v) {}
+  MessageArg(std::string v) : kind(Kind::String), s(std::move(v)) {}
+  MessageArg(const char* v) : kind(Kind::String), s(v) {}
+};
+
+// Resolves references while a tree is loaded: paths inside the tree, and resource paths.
+class RefResolver {
+ public:
+  virtual ~RefResolver() = default;
+  // Object at a path inside the tree being loaded ("" or "." is the root); null when absent.
+  virtual GameObject* ResolvePath(const std::string& path) = 0;
+  // A resource by path, of the given asset type (GameObject for templates); null when absent.
+  virtual Object* ResolveAsset(const std::string& path, std::type_index type) = 0;
+};
+
+// Context of loading one field: where we are (for messages) and how to resolve references.
+struct FieldLoadContext {
+  std::string file;
+  std::string objectPath;
+  std::string component;
+  std::string field;
+  RefResolver* resolver = nullptr;
+  // Reference fix-ups that run once the whole tree exists.
+  std::vector<std::function<void()>>* deferred = nullptr;
+  int errors = 0;
+  void Error(const std::string& what);
+};
+
+// Maps objects of a source tree to their copies during Instantiate.
+struct CloneContext {
+  std::unordered_map<const Object*, Object*> map;
+  Object* Remap(Object* o) const {
+    if (!o) return nullptr;
+    auto it = map.find(o);
+    return it == map.end() ? o : it->second;
+  }
+};
+
+struct FieldInfo {
+  std::string name;
+  std::string typeName;
+  std::function<bool(void* obj, const Json& value, FieldLoadContext& ctx)> load;
+  std::function<void(const void* src, void* dst, CloneContext& ctx)> copy;
+};
+
+struct MethodInfo {
+  std::string name;
+  MessageArg::Kind argKind = MessageArg::Kind::None;
+  std::function<void(Component&, const MessageArg&)> call;
+};
+
+struct TypeInfo {
+  std::string name;
+  const TypeInfo* base = nullptr;
+  std::function<std::unique_ptr<Component>()> factory;  // empty for abstract types
+  std::vector<FieldInfo> fields;
+  std::vector<MethodInfo> methods;
+  bool isComponent = true;
+
+  // Searches this type, then its bases.
+  const FieldInfo* FindField(const std::string& n) const;
+  const MethodInfo* FindMethod(const std::string& n) const;
+  bool IsA(const TypeInfo& other) const;
+  // Every field of the type and its bases, bases first.
+  std::vector<const FieldInfo*> AllFields() const;
+};
+
+class TypeRegistry {
+ public:
+  static TypeInfo& Add(const std::string& name);
+  static const TypeInfo* Find(const std::string& name);
+  static std::vector<const TypeInfo*> All();
+};
+
+// ---- field traits --------------------------------------------------------------------------
+
+template <class T, class = void>
+struct FieldTraits;  // load(json, T&, ctx) -> bool, copy(const T&, T&, CloneContext&), name()
+
+template <class T>
+concept HasStructReflect = requires { &T::Reflect; };
+
+namespace detail {
+template <class T>
+bool LoadNumber(const Json& j, T& v) {
+  if (j.is_number()) {
+    v = j.get<T>();
+    return true;
+  }
+  if (j.is_boolean()) {
+    v = j.get<bool>() ? T(1) : T(0);
+    return true;
+  }
+  return false;
+}
+template <int N>
+bool LoadFloats(const Json& j, float* out) {
+  if (!j.is_array() || j.size() != N) return false;
+  for (int i = 0; i < N; ++i) {
+    if (!j[i].is_number()) return false;
+    out[i] = j[i].get<float>();
+  }
+  return true;
+}
+}  // namespace detail
+
+template <>
+struct FieldTraits<bool> {
+  static const char* name() { return "bool"; }
+  static bool load(const Json& j, bool& v, FieldLoadContext&) {
+    if (j.is_boolean()) v = j.get<bool>();
+    else if (j.is_number_integer()) v = j.get<int>() != 0;
+    else return false;
+    return true;
+  }
+  static void copy(const bool& s, bool& d, CloneContext&) { d = s; }
+};
+template <>
+struct FieldTraits<int> {
+  static const char* name() { return "int"; }
+  static bool load(const Json& j, int& v, FieldLoadContext&) {
+    if (j.is_number_float()) {
+      double d = j.get<double>();
+      if (d != double(int(d))) return false;
+    }
+    return detail::LoadNumber(j, v);
+  }
+  static void copy(const int& s, int& d, CloneContext&) { d = s; }
+};
+template <>
+struct FieldTraits<float> {
+  static const char* name() { return "float"; }
+  static bool load(const Json& j, float& v, FieldLoadContext&) { return detail::LoadNumber(j, v); }
+  static void copy(const float& s, float& d, CloneContext&) { d = s; }
+};
+template <>
+struct FieldTraits<double> {
+  static const char* name() { return "double"; }
+  static bool load(const Json& j, double& v, FieldLoadContext&) { return detail::LoadNumber(j, v); }
+  static void copy(const double& s, double& d, CloneContext&) { d = s; }
+};
+template <>
+struct FieldTraits<std::string> {
+  static const char* name() { return "string"; }
+  static bool load(const Json& j, std::string& v, FieldLoadContext&) {
+    if (!j.is_string()) return false;
+    v = j.get<std::string>();
+    return true;
+  }
+  static void copy(const std::string& s, std::string& d, CloneContext&) { d = s; }
+};
+template <>
+struct FieldTraits<Vec2> {
+  static const char* name() { return "vec2"; }
+  static bool load(const Json& j, Vec2& v, FieldLoadContext&) { return detail::LoadFloats<2>(j, &v.x); }
+  static void copy(const Vec2& s, Vec2& d, CloneContext&) { d = s; }
+};
+template <>
+struct FieldTraits<Vec3> {
+  static const char* name() { return "vec3"; }
+  static bool load(const Json& j, Vec3& v, FieldLoadContext&) { return detail::LoadFloats<3>(j, &v.x); }
+  static void copy(const Vec3& s, Vec3& d, CloneContext&) { d = s; }
+};
+template <>
+struct FieldTraits<Vec4> {
+  static const char* name() { return "vec4"; }
+  static bool load(const Json& j, Vec4& v, FieldLoadContext&) { return detail::LoadFloats<4>(j, &v.x); }
+  static void copy(const Vec4& s, Vec4& d, CloneContext&) { d = s; }
+};
+// Authored as Euler degrees [x, y, z] or a quaternion [x, y, z, w].
+template <>
+struct FieldTraits<Quat> {
+  static const char* name() { return "rotation"; }
+  static bool load(const Json& j, Quat& v, FieldLoadContext&) {
+    float f[4];
+    if (detail::LoadFloats<3>(j, f)) {
+      v = math::FromEuler({f[0], f[1], f[2]});
+      return true;
+    }
+    if (detail::LoadFloats<4>(j, f)) {
+      v = glm::normalize(Quat(f[3], f[0], f[1], f[2]));
+      return true;
+    }
+    return false;
+  }
+  static void copy(const Quat& s, Quat& d, CloneContext&) { d = s; }
+};
+// Authored as [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
+template <>
+struct FieldTraits<Color> {
+  static const char* name() { return "color"; }
+  static bool load(const Json& j, Color& c, FieldLoadContext&);
+  static void copy(const Color& s, Color& d, CloneContext&) { d = s; }
+};
+template <>
+struct FieldTraits<Json> {
+  static const char* name() { return "json"; }
+  static bool load(const Json& j, Json& v, FieldLoadContext&) {
+    v = j;
+    return true;
+  }
+  static void copy(const Json& s, Json& d, CloneContext&) { d = s; }
+};
+// Enumerations are plain integers in authored data.
+template <class E>
+struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static const char* name() { return "enum"; }
+  static bool load(const Json& j, E& v, FieldLoadContext& ctx) {
+    int i = 0;
+    if (!FieldTraits<int>::load(j, i, ctx)) return false;
+    v = static_cast<E>(i);
+    return true;
+  }
+  static void copy(const E& s, E& d, CloneContext&) { d = s; }
+};
+template <class U>
+struct FieldTraits<std::vector<U>> {
+  static const char* name() { return "list"; }
+  static bool load(const Json& j, std::vector<U>& v, FieldLoadContext& ctx) {
+    if (!j.is_array()) return false;
+    v.clear();
+    v.resize(j.size());
+    bool ok = true;
+    for (size_t i = 0; i < j.size(); ++i) {
+      if (!FieldTraits<U>::load(j[i], v[i], ctx)) {
+        ctx.Error(Str("element ", i, " expects ", FieldTraits<U>::name()));
+        ok = false;
+      }
+    }
+    (void)ok;
+    return true;  // element errors are reported one by one above
+  }
+  static void copy(const std::vector<U>& s, std::vector<U>& d, CloneContext& ctx) {
+    d.clear();
+    d.resize(s.size());
+    for (size_t i = 0; i < s.size(); ++i) FieldTraits<U>::copy(s[i], d[i], ctx);
+  }
+};
+
+// References: {"ref": "Child/Path"} inside the tree, {"asset": "Folder/Name"} or "Folder/Name"
+// for a resource, null for none. A Ref to a component picks that component on the object.
+namespace detail {
+// Checks the shape of a reference, then resolves it (now for resources, once the tree is
+// complete for paths) and hands the result to `set`. False when the value is no reference.
+bool ResolveRefSpec(const Json& j, std::type_index assetType, FieldLoadContext& ctx,
+                    std::function<Object*(GameObject*)> pick, std::function<void(Object*)> set);
+Object* GameObjectAsObject(GameObject* go);
+Component* FindComponentByCast(GameObject* go, const std::function<bool(Component*)>& test);
+}  // namespace detail
+
+template <class T>
+struct FieldTraits<Ref<T>> {
+  static const char* name() { return "ref"; }
+  static bool load(const Json& j, Ref<T>& v, FieldLoadContext& ctx);
+  static void copy(const Ref<T>& s, Ref<T>& d, CloneContext& ctx) {
+    Object* o = ctx.Remap(const_cast<Object*>(static_cast<const Object*>(s.get())));
+    d = Ref<T>(static_cast<T*>(o));
+  }
+};
+
+// ---- builders ------------------------------------------------------------------------------
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  template <class M>
+  TypeBuilder& Field(const std::string& name, M T::*member) {
+    FieldInfo f;
+    f.name = name;
+    f.typeName = FieldTraits<M>::name();
+    f.load = [member](void* obj, const Json& j, FieldLoadContext& ctx) {
+      return FieldTraits<M>::load(j, static_cast<T*>(obj)->*member, ctx);
+    };
+    f.copy = [member](const void* src, void* dst, CloneContext& ctx) {
+      FieldTraits<M>::copy(static_cast<const T*>(src)->*member, static_cast<T*>(dst)->*member, ctx);
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  TypeBuilder& Method(const std::string& name, void (T::*fn)()) {
+    return AddMethod(name, MessageArg::Kind::None, [fn](Component& c, const MessageArg&) { (Self(c).*fn)(); });
+  }
+  TypeBuilder& Method(const std::string& name, void (T::*fn)(float)) {
+    return AddMethod(name, MessageArg::Kind::Float, [fn](Component& c, const MessageArg& a) { (Self(c).*fn)(a.f); });
+  }
+  TypeBuilder& Method(const std::string& name, void (T::*fn)(int)) {
+    return AddMethod(name, MessageArg::Kind::Int, [fn](Component& c, const MessageArg& a) { (Self(c).*fn)(a.i); });
+  }
+  TypeBuilder& Method(const std::string& name, void (T::*fn)(const std::string&)) {
+    return AddMethod(name, MessageArg::Kind::String, [fn](Component& c, const MessageArg& a) { (Self(c).*fn)(a.s); });
+  }
+  TypeBuilder& Method(const std::string& name, void (T::*fn)(std::string)) {
+    return AddMethod(name, MessageArg::Kind::String, [fn](Component& c, const MessageArg& a) { (Self(c).*fn)(a.s); });
+  }
+
+ private:
+  static T& Self(Component& c) { return static_cast<T&>(c); }
+  TypeBuilder& AddMethod(const std::string& name, MessageArg::Kind kind, std::function<void(Component&, const MessageArg&)> fn) {
+    info_.methods.push_back(MethodInfo{name, kind, std::move(fn)});
+    return *this;
+  }
+  TypeInfo& info_;
+};
+
+// Plain authored structs (a spell entry, a notification...) list their fields with
+//   static void Reflect(sc::TypeBuilder<Spell>& t) { t.Field("name", &Spell::name); }
+template <class T>
+struct StructInfo {
+  static const TypeInfo& Get() {
+    static TypeInfo info = [] {
+      TypeInfo i;
+      i.name = "struct";
+      i.isComponent = false;
+      TypeBuilder<T> b(i);
+      T::Reflect(b);
+      return i;
+    }();
+    return info;
+  }
+};
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<HasStructReflect<T>>> {
+  static const char* name() { return "struct"; }
+  static bool load(const Json& j, T& v, FieldLoadContext& ctx) {
+    if (!j.is_object()) return false;
+    const TypeInfo& info = StructInfo<T>::Get();
+    std::string outer = ctx.field;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const FieldInfo* f = info.FindField(it.key());
+      ctx.field = outer + "." + it.key();
+      if (!f) {
+        ctx.Error("unknown field");
+        continue;
+      }
+      if (!f->load(&v, it.value(), ctx)) ctx.Error(Str("expects ", f->typeName));
+    }
+    ctx.field = outer;
+    return true;
+  }
+  static void copy(const T& s, T& d, CloneContext& ctx) {
+    for (auto& f : StructInfo<T>::Get().fields) f.copy(&s, &d, ctx);
+  }
+};
+
+namespace detail {
+template <class T, class Base>
+TypeInfo& RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&)) {
+  TypeInfo& info = TypeRegistry::Add(name);
+  if constexpr (!std::is_same_v<Base, void>) info.base = &Base::StaticType();
+  if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+    info.factory = [] { return std::unique_ptr<Component>(new T()); };
+  }
+  TypeBuilder<T> b(info);
+  if (reflect) reflect(b);
+  return info;
+}
+}  // namespace detail
+
+}  // namespace sc
+
+// Declares the reflection entry points inside a component class.
+#define SC_OBJECT(T)                          \
+ public:                                      \
+  static const ::sc::TypeInfo& StaticType();  \
+  const ::sc::TypeInfo& GetType() const override;
+
+// Registers a component type with its base (use `void` for the root). The block after the
+// macro fills the builder `t`. Must be used in the namespace of T.
+#define SC_REGISTER(T, Base)                                                                        \
+  static void sc_reflect_##T(::sc::TypeBuilder<T>& t);                                              \
+  const ::sc::TypeInfo& T::StaticType() {                                                           \
+    static ::sc::TypeInfo& info = ::sc::detail::RegisterType<T, Base>(#T, &sc_reflect_##T);         \
+    return info;                                                                                    \
+  }                                                                                                 \
+  const ::sc::TypeInfo& T::GetType() const { return StaticType(); }                                 \
+  [[maybe_unused]] static const bool sc_registered_##T = (T::StaticType(), true);                   \
+  static void sc_reflect_##T([[maybe_unused]] ::sc::TypeBuilder<T>& t)
+
+namespace sc {
+namespace detail {
+Object* TransformOf(GameObject* go);
+}
+template <class T>
+bool FieldTraits<Ref<T>>::load(const Json& j, Ref<T>& v, FieldLoadContext& ctx) {
+  constexpr bool isGameObject = std::is_same_v<T, GameObject>;
+  constexpr bool isTransform = std::is_same_v<T, Transform>;
+  constexpr bool isComponent = !isGameObject && std::is_base_of_v<Component, T>;
+  auto pick = [](GameObject* go) -> Object* {
+    if (!go) return nullptr;
+    if constexpr (isGameObject) return detail::GameObjectAsObject(go);
+    else if constexpr (isTransform) return detail::TransformOf(go);
+    else if constexpr (isComponent)
+      return detail::FindComponentByCast(go, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+    else return nullptr;
+  };
+  std::type_index assetType = (isGameObject || isComponent || isTransform) ? std::type_index(typeid(GameObject)) : std::type_index(typeid(T));
+  Ref<T>* target = &v;
+  return detail::ResolveRefSpec(j, assetType, ctx, pick, [target](Object* o) {
+    if constexpr (isGameObject || isComponent || isTransform) {
+      *target = Ref<T>(static_cast<T*>(o));
+    } else {
+      *target = Ref<T>(dynamic_cast<T*>(o));
+    }
+  });
+}
+}  // namespace sc

@@ -1,0 +1,206 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+
+namespace sc {
+
+SC_REGISTER(Transform, Component) {}
+
+void Transform::MarkDirty() {
+  // If a node is dirty, all its descendants are too, so we can stop early.
+  if (dirty_) {
+    ++version_;
+    return;
+  }
+  dirty_ = true;
+  ++version_;
+  for (Transform* c : children_) c->MarkDirty();
+}
+
+uint64_t Transform::version() const {
+  uint64_t v = version_;
+  for (Transform* p = parent_; p; p = p->parent_) v += p->version_;
+  return v;
+}
+
+void Transform::UpdateWorld() const {
+  if (!dirty_) return;
+  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1.0f), localScale_);
+  if (parent_) {
+    world_ = parent_->localToWorldMatrix() * local;
+    worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+  }
+  dirty_ = false;
+}
+
+const Mat4& Transform::localToWorldMatrix() const {
+  UpdateWorld();
+  return world_;
+}
+
+void Transform::SetLocalPosition(const Vec3& p) {
+  localPosition_ = p;
+  MarkDirty();
+}
+void Transform::SetLocalRotation(const Quat& q) {
+  localRotation_ = glm::normalize(q);
+  MarkDirty();
+}
+void Transform::SetLocalScale(const Vec3& s) {
+  localScale_ = s;
+  MarkDirty();
+}
+
+Vec3 Transform::position() const {
+  const Mat4& m = localToWorldMatrix();
+  return Vec3(m[3]);
+}
+
+void Transform::SetPosition(const Vec3& p) {
+  if (parent_) SetLocalPosition(parent_->InverseTransformPoint(p));
+  else SetLocalPosition(p);
+}
+
+Quat Transform::rotation() const {
+  UpdateWorld();
+  return worldRotation_;
+}
+
+void Transform::SetRotation(const Quat& q) {
+  if (parent_) SetLocalRotation(glm::inverse(parent_->rotation()) * q);
+  else SetLocalRotation(q);
+}
+
+void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+  SetPosition(p);
+  SetRotation(q);
+}
+
+Vec3 Transform::lossyScale() const {
+  Vec3 s = localScale_;
+  for (Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
+  return s;
+}
+
+Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.0f)); }
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const { return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(p, 1.0f)); }
+Vec3 Transform::TransformVector(const Vec3& v) const { return Vec3(localToWorldMatrix() * Vec4(v, 0.0f)); }
+Vec3 Transform::InverseTransformVector(const Vec3& v) const { return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(v, 0.0f)); }
+
+void Transform::Translate(const Vec3& v, Space relativeTo) {
+  if (relativeTo == Space::Self) SetPosition(position() + TransformDirection(v));
+  else SetPosition(position() + v);
+}
+
+void Transform::Rotate(const Vec3& e, Space relativeTo) {
+  Quat q = math::FromEuler(e);
+  if (relativeTo == Space::Self) SetLocalRotation(localRotation_ * q);
+  else SetRotation(q * rotation());
+}
+
+void Transform::RotateAround(const Vec3& point, const Vec3& axis, float degrees) {
+  Quat q = math::AngleAxis(degrees, axis);
+  Vec3 p = position();
+  SetPosition(point + q * (p - point));
+  SetRotation(q * rotation());
+}
+
+void Transform::LookAt(const Vec3& target, const Vec3& up) {
+  Vec3 d = target - position();
+  if (glm::length(d) < 1e-6f) return;
+  SetRotation(math::LookRotation(d, up));
+}
+void Transform::LookAt(const Transform* target, const Vec3& up) {
+  if (target) LookAt(target->position(), up);
+}
+
+void Transform::SetParent(Transform* np, bool worldPositionStays) {
+  if (np == parent_) return;
+  if (np == this || (np && np->IsChildOf(this))) {
+    Log::Warning(Str("Transform.SetParent: '", name(), "' cannot become a child of its own descendant"));
+    return;
+  }
+  Vec3 wp = position();
+  Quat wr = rotation();
+  Vec3 ws = lossyScale();
+  if (parent_) {
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  }
+  parent_ = np;
+  if (np) np->children_.push_back(this);
+  dirty_ = false;  // force a full re-mark below
+  MarkDirty();
+  if (worldPositionStays) {
+    SetPosition(wp);
+    SetRotation(wr);
+    Vec3 ps = np ? np->lossyScale() : Vec3(1);
+    SetLocalScale(Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z));
+  }
+  if (gameObject()) gameObject()->OnParentChanged();
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  auto& s = parent_->children_;
+  return int(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& s = parent_->children_;
+  s.erase(std::remove(s.begin(), s.end(), this), s.end());
+  index = std::clamp(index, 0, int(s.size()));
+  s.insert(s.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+  if (parent_) SetSiblingIndex(int(parent_->children_.size()));
+}
+
+Transform* Transform::root() const {
+  const Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == other) return true;
+  return false;
+}
+
+Transform* Transform::Find(const std::string& path) const {
+  if (path.empty() || path == ".") return const_cast<Transform*>(this);
+  size_t slash = path.find('/');
+  std::string head = path.substr(0, slash);
+  std::string rest = slash == std::string::npos ? "" : path.substr(slash + 1);
+  for (Transform* c : children_) {
+    if (c->gameObject() && c->gameObject()->name() == head) {
+      if (rest.empty()) return c;
+      if (Transform* r = c->Find(rest)) return r;
+    }
+  }
+  return nullptr;
+}
+
+std::string Transform::PathFrom(const Transform* ancestor) const {
+  std::string p;
+  for (const Transform* t = this; t && t != ancestor; t = t->parent_) {
+    std::string n = t->gameObject() ? t->gameObject()->name() : "";
+    p = p.empty() ? n : n + "/" + p;
+  }
+  return p;
+}
+
+void Transform::DetachChildren() {
+  auto copy = children_;
+  for (Transform* c : copy) c->SetParent(nullptr, true);
+}
+
+}  // namespace sc

@@ -1,0 +1,207 @@
+#include "engine/data/Resources.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/data/TemplateLoader.h"
+
+namespace sc {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct LoaderEntry {
+  std::vector<std::string> extensions;
+  Resources::LoaderFn fn;
+};
+
+struct State {
+  std::vector<fs::path> roots;
+  std::unordered_map<std::type_index, LoaderEntry> loaders;
+  std::map<std::pair<std::string, std::type_index>, std::unique_ptr<Object>> assets;
+  std::map<std::string, Ref<GameObject>> templates;
+  std::map<std::string, std::optional<Json>> json;
+  std::map<std::string, bool> warned;  // one warning per missing path
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+void WarnOnce(const std::string& key, const std::string& msg) {
+  if (S().warned.emplace(key, true).second) Log::Warning(msg);
+}
+
+}  // namespace
+
+void Resources::SetRoots(std::vector<fs::path> roots) { S().roots = std::move(roots); }
+const std::vector<fs::path>& Resources::Roots() { return S().roots; }
+
+void Resources::RegisterLoader(std::type_index type, std::vector<std::string> extensions, LoaderFn fn) {
+  S().loaders[type] = LoaderEntry{std::move(extensions), std::move(fn)};
+}
+
+std::vector<std::string> Resources::ExtensionsOf(std::type_index type) {
+  if (type == std::type_index(typeid(GameObject))) return {".json"};
+  auto it = S().loaders.find(type);
+  return it == S().loaders.end() ? std::vector<std::string>{} : it->second.extensions;
+}
+
+bool Resources::ValidPath(const std::string& path) {
+  if (path.empty() || path.size() > 512) return false;
+  if (path[0] == '/' || path[0] == '\\') return false;
+  if (path.find('\0') != std::string::npos || path.find('\\') != std::string::npos) return false;
+  fs::path p(path);
+  for (auto& part : p)
+    if (part == "..") return false;
+  return true;
+}
+
+std::optional<fs::path> Resources::FindFile(const std::string& path, const std::vector<std::string>& extensions) {
+  if (!ValidPath(path)) return std::nullopt;
+  for (auto& root : S().roots) {
+    for (auto& ext : extensions) {
+      fs::path f = root / (path + ext);
+      std::error_code ec;
+      if (fs::is_regular_file(f, ec)) return f;
+    }
+  }
+  return std::nullopt;
+}
+
+Object* Resources::Load(const std::string& path, std::type_index type) {
+  if (type == std::type_index(typeid(GameObject))) return LoadTemplate(path);
+  if (!ValidPath(path)) {
+    WarnOnce("bad:" + path, Str("Resources: refused path '", path, "'"));
+    return nullptr;
+  }
+  auto key = std::make_pair(path, type);
+  auto found = S().assets.find(key);
+  if (found != S().assets.end()) return found->second.get();
+  auto li = S().loaders.find(type);
+  if (li == S().loaders.end()) {
+    WarnOnce("noloader:" + path, Str("Resources: no loader for the asset type of '", path, "'"));
+    return nullptr;
+  }
+  auto file = FindFile(path, li->second.extensions);
+  if (!file) {
+    WarnOnce("missing:" + path, Str("Resources: '", path, "' not found"));
+    S().assets[key] = nullptr;
+    return nullptr;
+  }
+  std::unique_ptr<Object> obj;
+  try {
+    obj = li->second.fn(*file, path);
+  } catch (const std::exception& e) {
+    Log::Warning(Str("Resources: '", file->string(), "' could not be read: ", e.what()));
+  }
+  if (!obj) WarnOnce("broken:" + path, Str("Resources: '", file->string(), "' is broken; using nothing"));
+  else obj->SetName(fs::path(path).filename().string());
+  Object* raw = obj.get();
+  S().assets[key] = std::move(obj);
+  return raw;
+}
+
+GameObject* Resources::LoadTemplate(const std::string& path) {
+  auto it = S().templates.find(path);
+  if (it != S().templates.end()) {
+    if (GameObject* g = it->second.get()) return g;
+  }
+  const Json* j = LoadJson(path);
+  if (!j) return nullptr;
+  int errors = 0;
+  GameObject* go = TemplateLoader::BuildTree(*j, path + ".json", &errors);
+  if (go) {
+    if (!j->contains("name")) go->SetName(fs::path(path).filename().string());
+  }
+  S().templates[path] = Ref<GameObject>(go);
+  return go;
+}
+
+const Json* Resources::LoadJson(const std::string& path) {
+  auto it = S().json.find(path);
+  if (it != S().json.end()) return it->second ? &*it->second : nullptr;
+  auto text = LoadText(path);
+  std::optional<Json> value;
+  if (text) {
+    try {
+      value = Json::parse(*text, nullptr, true, true);
+    } catch (const std::exception& e) {
+      Log::Warning(Str("Resources: '", path, ".json' is not valid JSON: ", e.what()));
+    }
+  }
+  auto& slot = S().json[path];
+  slot = std::move(value);
+  return slot ? &*slot : nullptr;
+}
+
+std::optional<std::string> Resources::LoadText(const std::string& path) {
+  if (!ValidPath(path)) {
+    WarnOnce("bad:" + path, Str("Resources: refused path '", path, "'"));
+    return std::nullopt;
+  }
+  auto file = FindFile(path, {".json", ".txt", ""});
+  if (!file) {
+    WarnOnce("missing:" + path, Str("Resources: '", path, "' not found"));
+    return std::nullopt;
+  }
+  std::ifstream in(*file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> Resources::List(const std::string& folder, const std::vector<std::string>& extensions) {
+  std::vector<std::string> out;
+  if (!folder.empty() && !ValidPath(folder)) return out;
+  for (auto& root : S().roots) {
+    std::error_code ec;
+    fs::path dir = root / folder;
+    if (!fs::is_directory(dir, ec)) continue;
+    for (auto& e : fs::directory_iterator(dir, ec)) {
+      if (!e.is_regular_file()) continue;
+      std::string ext = e.path().extension().string();
+      if (std::find(extensions.begin(), extensions.end(), ext) == extensions.end()) continue;
+      std::string p = folder.empty() ? e.path().stem().string() : folder + "/" + e.path().stem().string();
+      if (std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void Resources::UnloadAll() {
+  S().assets.clear();
+  S().templates.clear();
+  S().json.clear();
+  S().warned.clear();
+}
+
+// ---- resolver ----------------------------------------------------------------------------------
+
+GameObject* TreeResolver::ResolvePath(const std::string& path) {
+  if (roots.empty()) return nullptr;
+  if (!sceneMode) {
+    if (path.empty() || path == ".") return roots[0];
+    Transform* t = roots[0]->transform()->Find(path);
+    return t ? t->gameObject() : nullptr;
+  }
+  std::string first = path.substr(0, path.find('/'));
+  std::string rest = path.size() > first.size() ? path.substr(first.size() + 1) : "";
+  for (GameObject* r : roots) {
+    if (r->name() != first) continue;
+    if (rest.empty()) return r;
+    if (Transform* t = r->transform()->Find(rest)) return t->gameObject();
+  }
+  return nullptr;
+}
+
+Object* TreeResolver::ResolveAsset(const std::string& path, std::type_index type) { return Resources::Load(path, type); }
+
+}  // namespace sc

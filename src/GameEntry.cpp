@@ -1,0 +1,13 @@
+#include "GameEntry.h"
+
+#include "engine/data/SceneManager.h"
+
+namespace Oxvale {
+
+int RunGame(sc::Engine& engine, const sc::CommandLine& cl) {
+  std::string scene = cl.scene.empty() ? "Empty" : cl.scene;
+  if (!sc::SceneManager::LoadSceneNow(scene)) return 1;
+  return engine.Run(cl.frames);
+}
+
+}  // namespace Oxvale

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+
+namespace sc::test {
+
+// Records every hook it receives into a shared journal.
+class Recorder : public Behaviour {
+  SC_OBJECT(Recorder)
+ public:
+  std::vector<std::string>* journal = nullptr;
+  std::string id;
+  void Log(const std::string& what) {
+    if (journal) journal->push_back(id + ":" + what);
+  }
+  void Awake() override { Log("Awake"); }
+  void OnEnable() override { Log("OnEnable"); }
+  void Start() override { Log("Start"); }
+  void FixedUpdate() override { Log("FixedUpdate"); }
+  void Update() override { Log("Update"); }
+  void LateUpdate() override { Log("LateUpdate"); }
+  void OnDisable() override { Log("OnDisable"); }
+  void OnDestroy() override { Log("OnDestroy"); }
+};
+SC_REGISTER(Recorder, Behaviour) {}
+
+std::vector<std::string> Without(const std::vector<std::string>& v, const std::string& hook) {
+  std::vector<std::string> out;
+  for (auto& s : v)
+    if (s.find(hook) == std::string::npos) out.push_back(s);
+  return out;
+}
+
+class LifecycleTest : public EngineTest {
+ protected:
+  std::vector<std::string> j;  // outlives the engine, which destroys the recorders at tear-down
+};
+
+TEST_F(LifecycleTest, HooksRunInFrameOrderAndStartPrecedesFirstFixedUpdate) {
+  GameObject* go = world().CreateDormant("A");
+  auto* r = go->AddComponent<Recorder>();
+  r->journal = &j;
+  r->id = "a";
+  world().Awaken(go);
+  EXPECT_EQ(j, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+  j.clear();
+  Frame();  // 1/60 s: no fixed step is due yet
+  EXPECT_EQ(j, (std::vector<std::string>{"a:Start", "a:Update", "a:LateUpdate"}));
+  j.clear();
+  Frame();  // 2/60 s: one fixed step, before Update
+  EXPECT_EQ(j, (std::vector<std::string>{"a:FixedUpdate", "a:Update", "a:LateUpdate"}));
+
+  j.clear();
+  go->SetActive(false);
+  go->SetActive(true);
+  Destroy(go);
+  EXPECT_EQ(j, (std::vector<std::string>{"a:OnDisable", "a:OnEnable"}));
+  Frame();  // destruction at the end of the frame, after this frame's updates
+  EXPECT_EQ(j.back(), "a:OnDestroy");
+  EXPECT_EQ(j[j.size() - 2], "a:OnDisable");
+}
+
+TEST_F(LifecycleTest, ActivityPropagatesToChildrenAndRefsReadNullAfterDestroy) {
+  GameObject* parent = world().CreateGameObject("P");
+  GameObject* child = world().CreateDormant("C");
+  child->transform()->SetParent(parent->transform(), false);
+  auto* r = child->AddComponent<Recorder>();
+  r->journal = &j;
+  r->id = "c";
+  world().Awaken(child);
+  Ref<Recorder> ref(r);
+  Ref<GameObject> childRef(child);
+  parent->SetActive(false);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  parent->SetActive(true);
+  EXPECT_EQ(Without(j, "Update"), (std::vector<std::string>{"c:Awake", "c:OnEnable", "c:OnDisable", "c:OnEnable"}));
+  EXPECT_TRUE(ref);
+  Destroy(parent);
+  EXPECT_TRUE(ref) << "destroyed at the end of the frame, not at once";
+  Frame();
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(childRef);
+  EXPECT_EQ(world().Find("P"), nullptr);
+}
+
+TEST_F(LifecycleTest, ObjectCreatedInUpdateStartsNextFrameBeforeItsFixedUpdate) {
+  struct Spawner : Behaviour {
+    const TypeInfo& GetType() const override { return Behaviour::StaticType(); }
+    std::vector<std::string>* journal = nullptr;
+    bool done = false;
+    void Update() override {
+      if (done) return;
+      done = true;
+      auto* r = World::Current().CreateGameObject("Spawned")->AddComponent<Recorder>();
+      r->journal = journal;
+      r->id = "s";
+    }
+  };
+  auto* sp = world().CreateGameObject("Spawner")->AddComponent<Spawner>();
+  sp->journal = &j;
+  Frame();
+  ASSERT_TRUE(sp->done);
+  j.clear();
+  Frame();
+  ASSERT_FALSE(j.empty());
+  EXPECT_EQ(j.front(), "s:Start");
+}
+
+TEST_F(LifecycleTest, DestroyDuringUpdateOfAnotherIsSafe) {
+  struct Killer : Behaviour {
+    const TypeInfo& GetType() const override { return Behaviour::StaticType(); }
+    std::vector<GameObject*> victims;
+    void Update() override {
+      for (auto* v : victims) World::Current().DestroyImmediate(v);
+      victims.clear();
+    }
+  };
+  auto* k = world().CreateGameObject("K")->AddComponent<Killer>();
+  for (int i = 0; i < 5; ++i) {
+    GameObject* v = world().CreateGameObject("V");
+    auto* r = v->AddComponent<Recorder>();
+    r->journal = &j;
+    r->id = "v";
+    k->victims.push_back(v);
+  }
+  Frame(3);
+  EXPECT_EQ(world().Find("V"), nullptr);
+  for (auto& s : j) EXPECT_NE(s, "v:LateUpdate") << "a destroyed object must get no further hooks";
+}
+
+}  // namespace sc::test

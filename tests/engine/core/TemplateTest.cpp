@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "EngineFixture.h"
+#include "engine/data/Resources.h"
+#include "engine/data/SceneManager.h"
+#include "engine/data/TemplateLoader.h"
+
+namespace sc::test {
+
+struct Stats {
+  int hp = 1;
+  std::string label;
+  static void Reflect(TypeBuilder<Stats>& t) {
+    t.Field("hp", &Stats::hp);
+    t.Field("label", &Stats::label);
+  }
+};
+
+enum class Kind { A, B, C };
+
+class Probe : public Behaviour {
+  SC_OBJECT(Probe)
+ public:
+  float speed = 1;
+  int count = 0;
+  bool flag = false;
+  Vec3 offset{0, 0, 0};
+  Color tint{1, 1, 1, 1};
+  Kind kind = Kind::A;
+  std::vector<float> weights;
+  Stats stats;
+  Ref<GameObject> target;
+  Ref<Transform> anchor;
+  Ref<Probe> partner;
+  Ref<GameObject> outside;
+  int hits = 0;
+  void Hit(int n) { hits += n; }
+};
+SC_REGISTER(Probe, Behaviour) {
+  t.Field("speed", &Probe::speed);
+  t.Field("count", &Probe::count);
+  t.Field("flag", &Probe::flag);
+  t.Field("offset", &Probe::offset);
+  t.Field("tint", &Probe::tint);
+  t.Field("kind", &Probe::kind);
+  t.Field("weights", &Probe::weights);
+  t.Field("stats", &Probe::stats);
+  t.Field("target", &Probe::target);
+  t.Field("anchor", &Probe::anchor);
+  t.Field("partner", &Probe::partner);
+  t.Field("outside", &Probe::outside);
+  t.Method("Hit", &Probe::Hit);
+}
+
+using TemplateTest = EngineTest;
+
+const char* kTree = R"({
+  "name": "Root", "tag": "Enemy", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": 2,
+  "components": [ { "type": "Probe", "speed": 2.5, "count": 3, "flag": true, "offset": [1, 0, 0],
+                    "tint": "#ff000080", "kind": 2, "weights": [0.5, 1.5],
+                    "stats": { "hp": 40, "label": "boss" },
+                    "target": { "ref": "Arm/Hand" }, "anchor": { "ref": "Arm" },
+                    "partner": { "ref": "Arm/Hand" } } ],
+  "children": [
+    { "name": "Arm", "position": [0, 1, 0], "children": [
+      { "name": "Hand", "active": false, "components": [ { "type": "Probe", "count": 7 } ] } ] } ]
+})";
+
+TEST_F(TemplateTest, LoadsEveryFieldKindAndResolvesPathsInsideTheTree) {
+  int errors = -1;
+  GameObject* root = TemplateLoader::BuildTree(Json::parse(kTree), "tree.json", &errors);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(errors, 0);
+  EXPECT_TRUE(root->isTemplate());
+  auto* p = root->GetComponent<Probe>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_FLOAT_EQ(p->speed, 2.5f);
+  EXPECT_TRUE(p->flag);
+  EXPECT_EQ(p->kind, Kind::C);
+  EXPECT_NEAR(p->tint.a, 0.5f, 0.01f);
+  EXPECT_EQ(p->weights.size(), 2u);
+  EXPECT_EQ(p->stats.hp, 40);
+  EXPECT_EQ(p->stats.label, "boss");
+  GameObject* hand = root->transform()->Find("Arm/Hand")->gameObject();
+  EXPECT_EQ(p->target.get(), hand);
+  EXPECT_EQ(p->anchor.get(), root->transform()->Find("Arm"));
+  EXPECT_EQ(p->partner.get(), hand->GetComponent<Probe>());
+  EXPECT_FALSE(hand->activeSelf());
+  EXPECT_EQ(root->tag(), "Enemy");
+  EXPECT_FLOAT_EQ(root->transform()->localScale().x, 2);
+}
+
+TEST_F(TemplateTest, InstantiateRemapsInnerReferencesAndKeepsOuterOnes) {
+  GameObject* root = TemplateLoader::BuildTree(Json::parse(kTree), "tree.json");
+  GameObject* external = world().CreateGameObject("External");
+  root->GetComponent<Probe>()->outside = Ref<GameObject>(external);
+  GameObject* a = Instantiate(root, Vec3(5, 0, 0), Quat(1, 0, 0, 0));
+  GameObject* b = Instantiate(root);
+  auto* pa = a->GetComponent<Probe>();
+  auto* pb = b->GetComponent<Probe>();
+  EXPECT_FALSE(a->isTemplate());
+  EXPECT_EQ(pa->target.get(), a->transform()->Find("Arm/Hand")->gameObject());
+  EXPECT_EQ(pb->target.get(), b->transform()->Find("Arm/Hand")->gameObject());
+  EXPECT_NE(pa->partner.get(), pb->partner.get());
+  EXPECT_EQ(pa->outside.get(), external);
+  EXPECT_EQ(pa->stats.label, "boss");
+  EXPECT_FLOAT_EQ(a->transform()->position().x, 5);
+  // Called by name, as animation events and messages do.
+  EXPECT_EQ(SendMessage(a, "Hit", MessageArg(3)), 1);
+  EXPECT_EQ(pa->hits, 3);
+  EXPECT_EQ(SendMessage(a, "NoSuchOperation"), 0);
+  // The template itself never updates and is unaffected.
+  EXPECT_EQ(root->GetComponent<Probe>()->hits, 0);
+}
+
+TEST_F(TemplateTest, BadDataIsReportedWithLocationAndLeavesDefaults) {
+  const char* bad = R"({
+    "name": "Broken", "layer": "NoSuchLayer",
+    "components": [ { "type": "Probe", "speed": "fast", "count": 2.5, "bogus": 1,
+                      "target": { "ref": "Missing/Child" } },
+                    { "type": "NotAType" }, { "speed": 3 } ],
+    "children": [ 42, { "template": "Prefabs/DoesNotExist" } ] })";
+  LogCapture logs;
+  int errors = 0;
+  GameObject* root = TemplateLoader::BuildTree(Json::parse(bad), "broken.json", &errors);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(errors, 9);
+  auto* p = root->GetComponent<Probe>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_FLOAT_EQ(p->speed, 1);
+  EXPECT_EQ(p->count, 0);
+  EXPECT_FALSE(p->target);
+  EXPECT_TRUE(logs.Contains("broken.json: object 'Broken', component 'Probe', field 'speed'"));
+  EXPECT_TRUE(logs.Contains("unknown component type 'NotAType'"));
+  EXPECT_TRUE(logs.Contains("reference 'Missing/Child' does not resolve"));
+}
+
+TEST_F(TemplateTest, ResourcesFindTemplatesScenesAndRefuseEscapingPaths) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(::testing::TempDir()) / "sc-resources";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "Prefabs");
+  fs::create_directories(dir / "Scenes");
+  std::ofstream(dir / "Prefabs/Hand.json") << R"({ "components": [ { "type": "Probe", "count": 9 } ] })";
+  std::ofstream(dir / "Prefabs/Broken.json") << "{ not json";
+  std::ofstream(dir / "Scenes/Test.json")
+      << R"({ "objects": [ { "name": "Holder", "components": [ { "type": "Probe", "target": "Prefabs/Hand",
+             "outside": { "ref": "Other" } } ] }, { "name": "Other" },
+             { "template": "Prefabs/Hand", "name": "Copy", "components": [ { "type": "Probe", "count": 4 } ] } ] })";
+  Resources::UnloadAll();
+  Resources::SetRoots({dir});
+  GameObject* hand = Resources::LoadTemplate("Prefabs/Hand");
+  ASSERT_NE(hand, nullptr);
+  EXPECT_EQ(hand->name(), "Hand");
+  EXPECT_EQ(Resources::LoadTemplate("Prefabs/Hand"), hand) << "cached";
+  LogCapture logs;
+  EXPECT_EQ(Resources::LoadTemplate("Prefabs/Broken"), nullptr);
+  EXPECT_TRUE(logs.Contains("not valid JSON"));
+  EXPECT_EQ(Resources::LoadText("../etc/passwd"), std::nullopt);
+  EXPECT_FALSE(Resources::ValidPath("/etc/passwd"));
+  EXPECT_FALSE(Resources::ValidPath("Prefabs/../../x"));
+  EXPECT_EQ(Resources::List("Prefabs", {".json"}), (std::vector<std::string>{"Prefabs/Broken", "Prefabs/Hand"}));
+
+  ASSERT_TRUE(SceneManager::LoadSceneNow("Test"));
+  GameObject* holder = world().Find("Holder");
+  ASSERT_NE(holder, nullptr);
+  auto* p = holder->GetComponent<Probe>();
+  EXPECT_EQ(p->target.get(), hand);
+  EXPECT_EQ(p->outside.get(), world().Find("Other"));
+  GameObject* copy = world().Find("Copy");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetComponents<Probe>().size(), 1u) << "overrides change the template's component";
+  EXPECT_EQ(copy->GetComponent<Probe>()->count, 4);
+  // A missing scene keeps the current one.
+  EXPECT_FALSE(SceneManager::LoadSceneNow("Nope"));
+  EXPECT_NE(world().Find("Holder"), nullptr);
+  SceneManager::LoadScene("Test");
+  Frame();
+  EXPECT_EQ(world().FindObjectsOfType<Probe>().size(), 2u) << "old scene objects are gone";
+}
+
+}  // namespace sc::test
