@@ -10,6 +10,15 @@ function(sc_engine_module NAME)
   target_include_directories(engine_${NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(engine_${NAME} PUBLIC ${M_DEPS})
   set_property(GLOBAL APPEND PROPERTY SC_ENGINE_MODULES engine_${NAME})
+  # engine_NAME_linked: the module and the engine modules it needs, each linked whole.
+  add_library(engine_${NAME}_linked INTERFACE)
+  target_link_libraries(engine_${NAME}_linked INTERFACE engine_${NAME})
+  sc_link_whole(engine_${NAME}_linked engine_${NAME})
+  foreach(_d ${M_DEPS})
+    if(_d MATCHES "^engine_" AND TARGET ${_d}_linked)
+      target_link_libraries(engine_${NAME}_linked INTERFACE ${_d}_linked)
+    endif()
+  endforeach()
 endfunction()
 
 # sc_test(NAME SOURCES... LIBS...) — a GoogleTest executable registered with CTest.
@@ -24,11 +33,9 @@ endfunction()
 
 # sc_link_whole(TARGET libs...) — programs linking TARGET load every object of the given static
 # libraries, so types and systems that register themselves from static initialisers are kept.
+# One option per library, so that CMake's de-duplication keeps each library's group whole.
 function(sc_link_whole TARGET)
-  set(_opts "-Wl,--whole-archive")
   foreach(_l ${ARGN})
-    list(APPEND _opts "$<TARGET_FILE:${_l}>")
+    target_link_options(${TARGET} INTERFACE "SHELL:-Wl,--whole-archive $<TARGET_FILE:${_l}> -Wl,--no-whole-archive")
   endforeach()
-  list(APPEND _opts "-Wl,--no-whole-archive")
-  target_link_options(${TARGET} INTERFACE ${_opts})
 endfunction()

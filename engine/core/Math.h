@@ -64,4 +64,13 @@ Vec3 Normalized(const Vec3& v);  // zero for a zero vector
 inline bool Approximately(float a, float b, float eps = 1e-5f) { return glm::abs(a - b) <= eps; }
 }  // namespace math
 
+// A half-line: origin and unit direction.
+struct Ray {
+  Vec3 origin{0, 0, 0};
+  Vec3 direction{0, 0, 1};
+  Ray() = default;
+  Ray(const Vec3& o, const Vec3& d) : origin(o), direction(math::Normalized(d)) {}
+  Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 }  // namespace sc

@@ -1,0 +1,51 @@
+#pragma once
+// The pointer model shared by mouse and touch. Positions are screen pixels with the origin at
+// the bottom-left corner and y up (the convention of Screen and Camera). The mouse is finger 0
+// while its left button is held. Events are queued by the platform layer (or scripted by tests
+// and the bot) and delivered on the main thread at the start of the frame; within a frame, a
+// pointer's state reflects every event queued before that frame began.
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace sc {
+
+enum class PointerPhase { Down, Move, Up, Cancel };
+
+struct PointerEvent {
+  int id = 0;                 // finger index; 0 for the mouse
+  PointerPhase phase = PointerPhase::Move;
+  Vec2 position{0, 0};        // pixels, bottom-left origin
+};
+
+struct PointerState {
+  int id = 0;
+  bool down = false;
+  bool pressedThisFrame = false;
+  bool releasedThisFrame = false;
+  Vec2 position{0, 0};
+  Vec2 delta{0, 0};           // movement this frame, pixels
+  Vec2 pressPosition{0, 0};
+};
+
+class Input {
+ public:
+  // Queues an event for the next frame (platform layer, tests, bot).
+  static void Queue(const PointerEvent& e);
+  // Events delivered this frame, in order (what the EventSystem and gestures consume).
+  static const std::vector<PointerEvent>& FrameEvents();
+  // Pointers known this frame (down, or released this frame).
+  static const std::vector<PointerState>& Pointers();
+  static const PointerState* GetPointer(int id);
+  // Mouse-style queries on pointer 0.
+  static bool GetMouseButton(int button = 0);
+  static bool GetMouseButtonDown(int button = 0);
+  static bool GetMouseButtonUp(int button = 0);
+  static Vec2 mousePosition();
+  static int touchCount();
+  // Called by the input system at the start of each frame: moves queued events into the frame.
+  static void BeginFrame();
+  static void Reset();
+};
+
+}  // namespace sc
