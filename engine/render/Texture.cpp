@@ -1,0 +1,23 @@
+#include "engine/render/Texture.h"
+
+namespace sc {
+
+Texture* Texture::White() {
+  static Texture* t = [] {
+    auto* w = new Texture();  // lives for the whole program
+    w->width = 1;
+    w->height = 1;
+    w->pixels = {255, 255, 255, 255};
+    w->SetName("White");
+    return w;
+  }();
+  return t;
+}
+
+Vec4 Sprite::uv() const {
+  if (!texture || texture->width == 0 || texture->height == 0) return {0, 0, 1, 1};
+  float w = float(texture->width), h = float(texture->height);
+  return {rect.x / w, rect.y / h, (rect.x + rect.z) / w, (rect.y + rect.w) / h};
+}
+
+}  // namespace sc
