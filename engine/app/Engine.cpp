@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneManager.h"
 #include "engine/data/TemplateLoader.h"
@@ -33,6 +34,8 @@ void Engine::Init() {
   if (!config_.contentDir.empty()) roots.push_back(config_.contentDir);
   if (!config_.generatedDir.empty()) roots.push_back(config_.generatedDir);
   Resources::SetRoots(roots);
+  // A given seed makes the run reproducible; otherwise every run differs.
+  Random::InitState(config_.seed ? config_.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
   Layers::LoadFromContent();
   for (auto& [name, factory] : SystemRegistry::All()) systems_.push_back(factory());
   std::stable_sort(systems_.begin(), systems_.end(), [](auto& a, auto& b) { return a->order() < b->order(); });
