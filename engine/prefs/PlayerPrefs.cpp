@@ -156,6 +156,8 @@ class Store {
       if (rc == SQLITE_ROW) {
         const unsigned char* t = sqlite3_column_text(st, 0);
         problem = t ? reinterpret_cast<const char*>(t) : "";
+        for (char& c : problem)
+          if (c == '\n' || c == '\r') c = ' ';  // the report stays one log line
         rc = SQLITE_OK;
       }
     }
@@ -188,6 +190,16 @@ class Store {
       rc = QuickCheck(problem);
       if (rc != SQLITE_OK) return Fallback(rc, mayRecover);
       if (problem != "ok") return Damaged(problem, mayRecover);
+      // Checked before anything is written, so another program's database is never modified.
+      int objects = 0;
+      rc = QueryInt("SELECT count(*) FROM sqlite_master", objects);
+      if (rc != SQLITE_OK) return Fallback(rc, mayRecover);
+      if (objects > 0) {
+        sqlite3_stmt* probe = nullptr;
+        rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &probe, nullptr);
+        sqlite3_finalize(probe);
+        if (rc != SQLITE_OK) return Fallback(rc, mayRecover);
+      }
     }
     char* err = nullptr;
     rc = sqlite3_exec(db_,
@@ -308,7 +320,7 @@ class Store {
     }
     if (skipped > 0)
       Log::Warning(Str("prefs: ", PathText(path_), " holds ", skipped,
-                       " entries of an unknown kind; they are ignored and left in the file"));
+                       " entries it cannot read (unknown kind or value); they are ignored and left in the file"));
     return SQLITE_OK;
   }
 
