@@ -1,0 +1,128 @@
+#include "services/KXDataManager.h"
+
+#include <chrono>
+
+#include "services/KXManager.h"
+
+namespace Oxvale::Brisklib {
+
+SC_REGISTER(KXDataManager, BaseManager) {}
+
+void KXDataManager::Awake() {
+  if (KXManager* m = kxManager()) m->dataManager = sc::Ref<KXDataManager>(this);
+  else sc::Log::Warning("[Brisklib] KXDataManager : no facade to register with");
+  if (!ADataManager::HasKey(TIMESTAMP)) ADataManager::SetInt(TIMESTAMP, GetTimestamp());
+}
+
+void KXDataManager::OnApplicationPause(bool paused) {
+  if (paused) ADataManager::ForceSave();
+}
+
+void KXDataManager::OnApplicationQuit() {
+  BaseManager::OnApplicationQuit();
+  ADataManager::ForceSave();
+}
+
+int KXDataManager::GetTimestamp() const {
+  using namespace std::chrono;
+  long long ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  return int(ms / 1000);
+}
+
+int KXDataManager::GetDiffTimestamp() const { return GetTimestamp() - ADataManager::GetInt(TIMESTAMP, 0); }
+
+int KXDataManager::GetPlayerLaunchCount() const { return ADataManager::GetInt(PLAYER_LAUNCH_COUNT, 0); }
+void KXDataManager::SetPlayerLaunchCount(int amount) { ADataManager::SetInt(PLAYER_LAUNCH_COUNT, amount); }
+void KXDataManager::IncrementPlayerLaunchCount() { SetPlayerLaunchCount(GetPlayerLaunchCount() + 1); }
+int KXDataManager::GetPlayerGameCount() const { return ADataManager::GetInt(PLAYER_GAME_COUNT, 0); }
+void KXDataManager::SetPlayerGameCount(int amount) { ADataManager::SetInt(PLAYER_GAME_COUNT, amount); }
+void KXDataManager::IncrementPlayerGameCount() { SetPlayerGameCount(GetPlayerGameCount() + 1); }
+
+std::string KXDataManager::GetAdvertisingId() const { return ADataManager::GetString(ADVERTISING_ID, ""); }
+void KXDataManager::SetAdvertisingId(const std::string& id) { ADataManager::SetString(ADVERTISING_ID, id); }
+bool KXDataManager::GetIosConsentFlowShown() const { return ADataManager::GetBool(IOS_CONSENT_SHOWN, false); }
+void KXDataManager::SetIosConsentFlowShown() { ADataManager::SetBool(IOS_CONSENT_SHOWN, true); }
+
+bool KXDataManager::Toggle(const std::string& key, int defaultValue) {
+  // Anything but 1 reads as off, so a stray value toggles to on.
+  bool now = ADataManager::GetInt(key, defaultValue) == 1;
+  ADataManager::SetInt(key, now ? 0 : 1);
+  return !now;
+}
+
+bool KXDataManager::GetVibration() const { return ADataManager::GetInt(VIBRATION, DEFAULT_VIBRATION) == 1; }
+void KXDataManager::ToggleVibration() { Toggle(VIBRATION, DEFAULT_VIBRATION); }
+void KXDataManager::SetVibration(bool enable) { ADataManager::SetInt(VIBRATION, enable ? 1 : 0); }
+bool KXDataManager::GetSoundEffect() const { return ADataManager::GetInt(SOUNDEFFECT, DEFAULT_SOUNDEFFECT) == 1; }
+void KXDataManager::ToggleSoundEffect() { Toggle(SOUNDEFFECT, DEFAULT_SOUNDEFFECT); }
+void KXDataManager::SetSoundEffect(bool enable) { ADataManager::SetInt(SOUNDEFFECT, enable ? 1 : 0); }
+bool KXDataManager::GetSoundMusic() const { return ADataManager::GetInt(SOUNDMUSIC, DEFAULT_SOUNDMUSIC) == 1; }
+void KXDataManager::ToggleSoundMusic() { Toggle(SOUNDMUSIC, DEFAULT_SOUNDMUSIC); }
+void KXDataManager::SetSoundMusic(bool enable) { ADataManager::SetInt(SOUNDMUSIC, enable ? 1 : 0); }
+
+std::string KXDataManager::GetPlayerSample() const { return ADataManager::GetString(AB_PLAYER_SAMPLE, ""); }
+void KXDataManager::SetPlayerSample(const std::string& sample) { ADataManager::SetString(AB_PLAYER_SAMPLE, sample); }
+bool KXDataManager::HasPlayerSample() const { return ADataManager::HasKey(AB_PLAYER_SAMPLE); }
+void KXDataManager::DeletePlayerSample() { ADataManager::DeleteKey(AB_PLAYER_SAMPLE); }
+
+std::optional<std::map<std::string, double>> KXDataManager::GetRedRockRevenue() const {
+  std::string text = ADataManager::GetString(REDROCK_REVENUE, "{}");
+  auto j = ADataManager::ParseJson(REDROCK_REVENUE, text);
+  if (!j) return std::map<std::string, double>{};
+  if (j->is_null()) return std::nullopt;
+  std::map<std::string, double> out;
+  if (!j->is_object()) {
+    sc::Log::Warning("[Brisklib] KXDataManager : stored revenues are not a JSON object; starting empty");
+    return out;
+  }
+  for (auto it = j->begin(); it != j->end(); ++it)
+    if (it->is_number()) out[it.key()] = it->get<double>();
+  return out;
+}
+void KXDataManager::SetRedRockRevenue(const std::map<std::string, double>& revenues) { ADataManager::SetObject(REDROCK_REVENUE, revenues); }
+
+std::string KXDataManager::GetLanguage() const { return ADataManager::GetString(LANGUAGE, "EN"); }
+void KXDataManager::SetLanguage(const std::string& lang) { ADataManager::SetString(LANGUAGE, lang); }
+bool KXDataManager::HasLanguage() const { return ADataManager::HasKey(LANGUAGE); }
+
+bool KXDataManager::GetGdprAds() const { return ADataManager::GetBool(GDPR_ADS, true); }
+void KXDataManager::SetGdprAds(bool consent) { ADataManager::SetBool(GDPR_ADS, consent); }
+bool KXDataManager::GetGdprAnalytics() const { return ADataManager::GetBool(GDPR_ANALYTICS, true); }
+void KXDataManager::SetGdprAnalytics(bool analytics) { ADataManager::SetBool(GDPR_ANALYTICS, analytics); }
+
+int KXDataManager::GetInterstitialsNb() const { return ADataManager::GetInt(INTERSTITIALS_NB, 0); }
+void KXDataManager::IncrementInterstitialsNb() {
+  int n = GetInterstitialsNb() + 1;
+  ADataManager::SetInt(INTERSTITIALS_NB, n);
+  CheckMmpEvent(n, _interstitialsWatchedMilestones, "_interstitials_watched");
+}
+
+int KXDataManager::GetRewardedsNb() const { return ADataManager::GetInt(REWARDEDS_NB, 0); }
+void KXDataManager::IncrementRewardedsNb() {
+  int n = GetRewardedsNb() + 1;
+  ADataManager::SetInt(REWARDEDS_NB, n);
+  CheckMmpEvent(n, _rewardedsWatchedMilestones, "_rewardeds_watched");
+}
+
+void KXDataManager::IncrementLevelPlayed(int level, bool win) {
+  if (win) CheckMmpEvent(level, _levelsReachedMilestones, "_level_reached");
+  LogAnalyticsEvent("kx_level_finished");
+}
+
+bool KXDataManager::IsMmpEventSent(const std::string& name) const { return ADataManager::GetBool(MMP_EVENT + name, false); }
+void KXDataManager::SetMmpEventSent(const std::string& name, bool value) { ADataManager::SetBool(MMP_EVENT + name, value); }
+
+void KXDataManager::CheckMmpEvent(int value, const std::vector<int>& milestones, const std::string& endString) {
+  for (int milestone : milestones) {
+    std::string name = std::to_string(value) + endString;
+    if (value != milestone || IsMmpEventSent(name)) continue;
+    KXManager* m = kxManager();
+    if (m && m->mmpManager) m->mmpManager->SendEvent(name);
+    else sc::Log::Debug("[Brisklib] KXDataManager : no measurement service; " + name + " reaches no partner");
+    SetMmpEventSent(name, true);
+    LogAnalyticsEvent("kx_" + name);
+    return;
+  }
+}
+
+}  // namespace Oxvale::Brisklib

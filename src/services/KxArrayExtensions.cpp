@@ -1,0 +1,2 @@
+#include "services/KxArrayExtensions.h"
+// Header-only templates; this unit checks that the header stands alone.

@@ -1,0 +1,2 @@
+#include "services/SoundEffectSetup.h"
+// Plain record; this unit checks that the header stands alone.

@@ -1,0 +1,78 @@
+#pragma once
+// A headless engine with the repository's content and a fresh data folder per test, and the
+// service root started the way the program starts it. Restart() ends the engine and starts a
+// new one on the same data folder, as a second launch of the application.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/app/Engine.h"
+#include "engine/core/Core.h"
+#include "services/KXBootstrapper.h"
+#include "services/KXDataManager.h"
+#include "services/KXManager.h"
+#include "services/KXMeasurementService.h"
+
+namespace Oxvale::Brisklib::test {
+
+class ServicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    dataDir_ = std::filesystem::path(::testing::TempDir()) / ("sealcast-services-" + name);
+    std::filesystem::remove_all(dataDir_);
+  }
+  void TearDown() override {
+    engine_.reset();
+    std::filesystem::remove_all(dataDir_);
+  }
+
+  // Starts an engine (development build unless told otherwise), without the services.
+  void StartEngine(bool development = true) {
+    engine_.reset();
+    sc::EngineConfig c;
+    c.headless = true;
+    c.contentDir = SC_TEST_CONTENT_DIR;
+    c.generatedDir = SC_TEST_GENERATED_DIR;
+    c.dataDir = dataDir_;
+    c.development = development;
+    engine_ = std::make_unique<sc::Engine>(c);
+    engine_->Init();
+  }
+  // Starts an engine and the service root, then runs the first frame.
+  void Launch(bool development = true) {
+    StartEngine(development);
+    KXBootstrapper::ExecuteKXManager();
+    Frame();
+  }
+  void Frame(int n = 1) {
+    for (int i = 0; i < n; ++i) engine_->RunFrame(sc::Engine::kHeadlessFrame);
+  }
+  KXManager* kx() const { return KXManager::instance.get(); }
+  KXDataManager* data() const { return kx() ? kx()->dataManager.get() : nullptr; }
+
+  std::filesystem::path dataDir_;
+  std::unique_ptr<sc::Engine> engine_;
+};
+
+// A measurement service that records what it is asked to send.
+class RecordingMmp : public KXMeasurementService {
+ public:
+  std::vector<std::string> sent;
+  void SendEvent(const std::string& eventName) override { sent.push_back(eventName); }
+  const sc::TypeInfo& GetType() const override { return KXMeasurementService::StaticType(); }
+};
+
+// Adds a recording measurement service to the facade, as the partner service would register.
+inline RecordingMmp* AttachMmp(KXManager* kx) {
+  auto* mmp = kx->gameObject()->AddComponent<RecordingMmp>();
+  kx->mmpManager = sc::Ref<KXMeasurementService>(mmp);
+  return mmp;
+}
+
+}  // namespace Oxvale::Brisklib::test
