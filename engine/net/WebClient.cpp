@@ -1,0 +1,289 @@
+#include "engine/net/WebClient.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <mutex>
+
+#include "engine/core/Log.h"
+
+namespace sc {
+
+struct WebClient::Request {
+  WebRequestId id = 0;
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  std::string method;
+  std::string safeUrl;  // for log lines: no query, no user name or password
+  std::string body;     // POST data; must outlive the transfer
+  std::string response;
+  bool tooLarge = false;
+  WebCallback callback;
+  char error[CURL_ERROR_SIZE] = {};
+};
+
+namespace {
+
+CURLM* Multi(void* m) { return static_cast<CURLM*>(m); }
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t OnData(char* data, size_t size, size_t count, void* user) {
+  auto* r = static_cast<WebClient::Request*>(user);
+  const size_t n = size * count;
+  if (r->response.size() + n > WebClient::kMaxResponseBytes) {
+    r->tooLarge = true;
+    return 0;  // aborts the transfer
+  }
+  r->response.append(data, n);
+  return n;
+}
+
+// Checks scheme and host; on success `safe` is the URL as it may appear in logs.
+bool CheckUrl(const std::string& url, std::string& safe, std::string& error) {
+  CURLU* u = curl_url();
+  bool ok = false;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+    error = "malformed URL";
+  } else {
+    char* scheme = nullptr;
+    char* host = nullptr;
+    char* port = nullptr;
+    char* path = nullptr;
+    curl_url_get(u, CURLUPART_SCHEME, &scheme, 0);
+    curl_url_get(u, CURLUPART_HOST, &host, 0);
+    curl_url_get(u, CURLUPART_PORT, &port, 0);
+    curl_url_get(u, CURLUPART_PATH, &path, 0);
+    const std::string s = scheme ? scheme : "";
+    if (s != "http" && s != "https") {
+      error = "only http and https URLs are accepted";
+    } else if (!host || !*host) {
+      error = "URL without a host";
+    } else {
+      safe = s + "://" + host + (port ? std::string(":") + port : "") + (path ? path : "");
+      ok = true;
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(port);
+    curl_free(path);
+  }
+  curl_url_cleanup(u);
+  return ok;
+}
+
+bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+
+bool SameHeaderName(const std::string& a, const char* b) {
+  if (a.size() != std::char_traits<char>::length(b)) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+std::unique_ptr<WebClient> g_main;
+
+}  // namespace
+
+WebClient::WebClient() {
+  GlobalInit();
+  multi_ = curl_multi_init();
+}
+
+WebClient::~WebClient() {
+  CancelAll();
+  curl_multi_cleanup(Multi(multi_));
+}
+
+WebRequestId WebClient::Get(const std::string& url, const WebHeaders& headers, WebCallback callback) {
+  return Start("GET", url, nullptr, headers, std::move(callback));
+}
+
+WebRequestId WebClient::Post(const std::string& url, const std::string& body, const WebHeaders& headers,
+                             WebCallback callback) {
+  return Start("POST", url, &body, headers, std::move(callback));
+}
+
+WebRequestId WebClient::Start(const char* method, const std::string& url, const std::string* body,
+                              const WebHeaders& headers, WebCallback callback) {
+  const WebRequestId id = nextId_++;
+  std::string safe, error;
+  if (!CheckUrl(url, safe, error)) {
+    Reject(id, std::move(callback), Str(method, " refused: ", error));
+    return id;
+  }
+  auto r = std::make_unique<Request>();
+  r->id = id;
+  r->method = method;
+  r->safeUrl = safe;
+  r->callback = std::move(callback);
+  bool hasExpect = false;
+  for (auto& [name, value] : headers) {
+    if (name.empty() || name.find(':') != std::string::npos || HasLineBreak(name) || HasLineBreak(value)) {
+      curl_slist_free_all(r->headers);
+      Reject(id, std::move(r->callback), Str(method, " ", safe, " refused: malformed header"));
+      return id;
+    }
+    if (SameHeaderName(name, "Expect")) hasExpect = true;
+    // "Name;" is curl's way to send a header with an empty value.
+    const std::string line = value.empty() ? name + ";" : name + ": " + value;
+    r->headers = curl_slist_append(r->headers, line.c_str());
+  }
+  // No "100-continue" round trip before a body.
+  if (body && !hasExpect) r->headers = curl_slist_append(r->headers, "Expect:");
+
+  CURL* e = curl_easy_init();
+  r->easy = e;
+  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(e, CURLOPT_PRIVATE, r.get());
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->error);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnData);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, r.get());
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_);
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, totalTimeoutMs_);
+  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // whatever this libcurl can decode
+  curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  curl_easy_setopt(e, CURLOPT_USERAGENT, "Sealcast");
+  if (r->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, r->headers);
+  if (body) {
+    r->body = *body;
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r->body.size()));
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, r->body.data());
+  }
+  if (curl_multi_add_handle(Multi(multi_), e) != CURLM_OK) {
+    WebCallback cb = std::move(r->callback);
+    Release(r.get());
+    Reject(id, std::move(cb), Str(method, " ", safe, " could not be started"));
+    return id;
+  }
+  active_.emplace(id, std::move(r));
+  return id;
+}
+
+void WebClient::Reject(WebRequestId id, WebCallback callback, std::string error) {
+  Log::Warning("net: " + error);
+  WebResponse res;
+  res.error = std::move(error);
+  finished_.push_back({id, std::move(callback), std::move(res)});
+}
+
+void WebClient::Release(Request* r) {
+  if (r->easy) {
+    curl_multi_remove_handle(Multi(multi_), r->easy);
+    curl_easy_cleanup(r->easy);
+    r->easy = nullptr;
+  }
+  curl_slist_free_all(r->headers);
+  r->headers = nullptr;
+}
+
+void WebClient::Finish(Request* r, int code) {
+  WebResponse res;
+  curl_easy_getinfo(r->easy, CURLINFO_RESPONSE_CODE, &res.status);
+  res.body = std::move(r->response);
+  if (code != CURLE_OK) {
+    if (!r->tooLarge) res.status = 0;  // no complete answer
+    res.error = r->tooLarge ? Str("response larger than ", kMaxResponseBytes, " bytes")
+                            : (r->error[0] ? std::string(r->error) : curl_easy_strerror(CURLcode(code)));
+    res.body.clear();
+  } else if (res.status < 200 || res.status > 299) {
+    res.error = Str("HTTP status ", res.status);
+  } else {
+    res.ok = true;
+  }
+  if (!res.ok) Log::Warning(Str("net: ", r->method, " ", r->safeUrl, " failed: ", res.error));
+  const WebRequestId id = r->id;
+  WebCallback cb = std::move(r->callback);
+  Release(r);
+  active_.erase(id);  // destroys r
+  finished_.push_back({id, std::move(cb), std::move(res)});
+}
+
+int WebClient::Poll() {
+  int running = 0;
+  curl_multi_perform(Multi(multi_), &running);
+  int left = 0;
+  while (CURLMsg* m = curl_multi_info_read(Multi(multi_), &left)) {
+    if (m->msg != CURLMSG_DONE) continue;
+    Request* r = nullptr;
+    curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &r);
+    if (r) Finish(r, m->data.result);
+  }
+  // Only what finished so far: callbacks that start requests do not extend this loop.
+  int delivered = 0;
+  for (size_t n = finished_.size(); n > 0 && !finished_.empty(); --n) {
+    Finished f = std::move(finished_.front());
+    finished_.pop_front();
+    if (f.callback) {
+      f.callback(f.response);
+      ++delivered;
+    }
+  }
+  return delivered;
+}
+
+bool WebClient::Cancel(WebRequestId id) {
+  auto it = active_.find(id);
+  if (it != active_.end()) {
+    Release(it->second.get());
+    active_.erase(it);
+    return true;
+  }
+  for (auto f = finished_.begin(); f != finished_.end(); ++f)
+    if (f->id == id) {
+      finished_.erase(f);
+      return true;
+    }
+  return false;
+}
+
+void WebClient::CancelAll() {
+  for (auto& [id, r] : active_) Release(r.get());
+  active_.clear();
+  finished_.clear();
+}
+
+size_t WebClient::Pending() const { return active_.size() + finished_.size(); }
+
+void WebClient::SetTimeouts(long connectMs, long totalMs) {
+  connectTimeoutMs_ = connectMs > 0 ? connectMs : kDefaultConnectTimeoutMs;
+  totalTimeoutMs_ = totalMs > 0 ? totalMs : kDefaultTotalTimeoutMs;
+}
+
+std::string WebClient::Escape(std::string_view text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (unsigned char c : text) {
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                            c == '.' || c == '_' || c == '~';
+    if (unreserved) {
+      out += char(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+WebClient& WebClient::Main() {
+  if (!g_main) g_main = std::make_unique<WebClient>();
+  return *g_main;
+}
+
+void WebClient::ReleaseMain() { g_main.reset(); }
+
+}  // namespace sc
