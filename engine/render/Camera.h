@@ -1,7 +1,8 @@
 #pragma once
 // Camera: a perspective view from its object's transform (looking along +Z). Among the enabled
 // cameras of active objects the one with the highest depth renders; Camera::main() is the
-// enabled camera tagged "MainCamera". Screen coordinates are pixels, bottom-left origin.
+// enabled camera tagged "MainCamera"; among cameras of equal depth the main one renders.
+// Screen coordinates are pixels, bottom-left origin.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -30,6 +31,9 @@ class Camera : public Behaviour {
   Vec3 ScreenToWorldPoint(const Vec3& screen) const;
   Ray ScreenPointToRay(const Vec2& screen) const;
   Vec3 WorldToViewportPoint(const Vec3& world) const;  // 0..1 across the screen
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace sc

@@ -2,6 +2,12 @@
 
 namespace sc {
 
+void (*Texture::onDestroy)(Texture&) = nullptr;
+
+Texture::~Texture() {
+  if (onDestroy && gpuHandle) onDestroy(*this);
+}
+
 Texture* Texture::White() {
   static Texture* t = [] {
     auto* w = new Texture();  // lives for the whole program

@@ -13,6 +13,7 @@ namespace sc {
 
 class Texture : public Object {
  public:
+  ~Texture() override;
   int width = 0;
   int height = 0;
   std::vector<uint8_t> pixels;  // width * height * 4, first row at the top
@@ -21,6 +22,8 @@ class Texture : public Object {
   uint32_t gpuHandle = 0;       // renderer-owned
   uint32_t gpuVersion = 0;      // renderer-owned
   static Texture* White();      // a 1×1 white texture for untextured quads
+  // Called with a texture being destroyed, so the renderer frees its GPU copy.
+  static void (*onDestroy)(Texture&);
 };
 
 class Sprite : public Object {
