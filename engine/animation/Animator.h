@@ -1,0 +1,117 @@
+#pragma once
+// Animator: plays an AnimatorController on its object's transform tree. Template fields:
+// "controller" (resource path of a .controller), "speed", "unscaledTime".
+//
+// Once per frame, in the Update phase after the behaviours and their waits
+// (SystemOrder::Animation), each enabled animator on an active object:
+//   1. takes the first transition whose conditions hold and that needs no exit time;
+//   2. advances the current state by dt × speed × state speed (× its speed parameter),
+//      stopping at an exit time whose transition's conditions hold, to switch there and play
+//      the rest of the step in the next state (a few switches per frame at most);
+//   3. fires each event the playhead passed, once per pass of the clip, in time order, also
+//      when one step passes several events or loops; an event at the end of a clip fires
+//      before the next state starts;
+//   4. poses the bound transforms (blending from the pose at the switch for the transition's
+//      blend time).
+// Events go to the animator's object with SendMessage; an event nobody receives is logged
+// once per name and skipped. If an event disables or destroys the animator, or switches its
+// state (Play), the rest of that step is dropped. Only the current state fires events; a
+// state blending out is frozen. A negative speed plays nothing. A disabled animator neither
+// poses nor fires events.
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/animation/AnimatorController.h"
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+namespace sc {
+
+class Animator : public Behaviour {
+  SC_OBJECT(Animator)
+ public:
+  Ref<AnimatorController> controller;
+  float speed = 1;
+  bool unscaledTime = false;
+
+  void SetController(AnimatorController* c);
+
+  // Parameters. An unknown name or a type that does not match is logged once and ignored.
+  void SetTrigger(const std::string& name);
+  void ResetTrigger(const std::string& name);
+  void SetBool(const std::string& name, bool v);
+  void SetFloat(const std::string& name, float v);
+  void SetInteger(const std::string& name, int v);
+  bool GetBool(const std::string& name) const;  // also a trigger's "set" state
+  float GetFloat(const std::string& name) const;
+  int GetInteger(const std::string& name) const;
+  const std::vector<AnimatorControllerParameter>& parameters() const;
+  int parameterCount() const { return int(parameters().size()); }
+
+  // Finds the animated transforms again (after renaming or re-parenting), restores every
+  // parameter to its default and restarts the default state.
+  void Rebind();
+  // Jumps to a state now, at a normalized time, without blending or consuming triggers.
+  void Play(const std::string& state, float normalizedTime = 0);
+
+  std::string currentStateName() const;
+  bool IsInState(const std::string& state) const { return currentStateName() == state; }
+  // Playhead in clip lengths (grows past 1; looping states keep counting).
+  float normalizedTime() const;
+  float stateTime() const { return stateTime_; }
+  bool isBlending() const { return blendDuration_ > 0 && blendElapsed_ < blendDuration_; }
+
+  // Advances by `dt` seconds of its clock (the animation system calls this every frame).
+  void Step(float dt);
+
+  ~Animator() override;
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  struct Value {
+    float f = 0;
+    int i = 0;
+    bool b = false;
+  };
+  struct Binding {
+    Ref<Transform> transform;
+    int hint = 0;
+  };
+  const AnimatorState* state() const;
+  void Bind();
+  void EnsureBound() const;
+  bool TryImmediateTransition();
+  void ResetParameters();
+  void Enter(int stateIndex, float blendSeconds, float startTime = 0);
+  bool ConditionsHold(const AnimatorTransition& t) const;
+  bool Usable(const AnimatorTransition& t) const;
+  // Earliest state time >= `from` at which the transition's exit time is reached.
+  float ExitCrossing(const AnimatorTransition& t, float from) const;
+  void Consume(const AnimatorTransition& t);
+  // Fires the events in [from, to) (to included when `inclusive`). False when the step must
+  // stop (the animator was disabled, destroyed or switched by a handler).
+  bool FireEvents(float from, float to, bool inclusive);
+  void Pose();
+  int Param(const std::string& name, AnimatorParameterType type, const char* op) const;
+  void WarnOnce(const std::string& key, const std::string& msg) const;
+
+  friend class AnimationSystem;
+  AnimatorController* bound_ = nullptr;
+  std::vector<Value> values_;
+  std::vector<std::vector<Binding>> bindings_;  // per state, per curve
+  int state_ = -1;
+  float stateTime_ = 0;
+  uint64_t switches_ = 0;  // bumped on every state change
+  bool firstWindow_ = true;  // the next event window includes its start (time of entry)
+  float blendDuration_ = 0;
+  float blendElapsed_ = 0;
+  std::vector<Vec3> blendFromVec_;  // per curve of the current state
+  std::vector<Quat> blendFromRot_;
+  mutable std::unordered_set<std::string> warned_;
+  int liveIndex_ = -1;
+};
+
+}  // namespace sc
