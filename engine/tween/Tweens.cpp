@@ -382,13 +382,13 @@ Tween Tweens::To(std::function<Vec4()> get, std::function<void(const Vec4&)> set
 }
 Tween Tweens::To(std::function<Color()> get, std::function<void(const Color&)> set, const Color& to, float duration, Object* target) {
   return Register(MakeVector([g = std::move(get)] { return g().vec(); },
-                             [s = std::move(set)](const Vec4& v) { s(Color(v.r, v.g, v.b, v.a)); }, to.vec(), duration, target));
+                             [s = std::move(set)](const Vec4& v) { s(Color(v.x, v.y, v.z, v.w)); }, to.vec(), duration, target));
 }
 Tween Tweens::ToAlpha(std::function<Color()> get, std::function<void(const Color&)> set, float alpha, float duration, Object* target) {
   auto c = MakeVector([g = get] { return g().vec(); },
                       [g = get, s = std::move(set)](const Vec4& v) {
                         Color cur = g();
-                        cur.a = v.a;
+                        cur.a = v.w;
                         s(cur);
                       },
                       Vec4(0, 0, 0, alpha), duration, target);
