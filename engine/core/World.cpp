@@ -219,6 +219,7 @@ void World::RemoveRoot(GameObject* go) {
 
 void World::OnParentChanged(GameObject* go) {
   if (go->dormant_) return;
+  ++hierarchyVersion_;
   if (go->transform()->parent()) RemoveRoot(go);
   else AddRoot(go);
 }

@@ -105,6 +105,8 @@ class World {
   void OnActiveChanged(GameObject* go, bool nowActive);
   void OnBehaviourEnabledChanged(Behaviour* b);
   void OnParentChanged(GameObject* go);
+  // Bumped whenever a live object changes parent (physics re-resolves which body owns a collider).
+  uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
  private:
   struct CoEntry {
@@ -147,6 +149,7 @@ class World {
   };
   std::vector<Delayed> delayedDestroy_;
   bool quitting_ = false;
+  uint64_t hierarchyVersion_ = 0;
   World* previous_ = nullptr;
 };
 

@@ -1,0 +1,1191 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace sc {
+
+namespace {
+PhysicsWorld* g_current = nullptr;
+
+// A pair counts as touching from this separation down.
+constexpr float kSolidTouch = 0.01f;
+constexpr float kTriggerTouch = 0.0f;
+constexpr float kMaxRay = 1e5f;
+
+PhysObject* PO(const btCollisionObject* o) { return o ? static_cast<PhysObject*>(o->getUserPointer()) : nullptr; }
+
+uint64_t PairKey(const Collider* a, const Collider* b) {
+  uint32_t ia = uint32_t(a->GetInstanceID()), ib = uint32_t(b->GetInstanceID());
+  if (ia > ib) std::swap(ia, ib);
+  return (uint64_t(ia) << 32) | ib;
+}
+
+int LayerOf(const Component* c) { return c->gameObject() ? c->gameObject()->layer() : 0; }
+
+class LayerFilter : public btOverlapFilterCallback {
+ public:
+  explicit LayerFilter(PhysicsWorld* w) : w_(w) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    const PhysObject* a = PO(static_cast<btCollisionObject*>(p0->m_clientObject));
+    const PhysObject* b = PO(static_cast<btCollisionObject*>(p1->m_clientObject));
+    if (!a || !b) return false;
+    return w_->ShouldPair(*a, *b);
+  }
+
+ private:
+  PhysicsWorld* w_;
+};
+
+}  // namespace
+
+PhysicsWorld* PhysicsWorld::Current() { return g_current; }
+
+PhysicsWorld::PhysicsWorld() {
+  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  world_->setGravity(ToBt(gravity_));
+  filter_ = std::make_unique<LayerFilter>(this);
+  world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+  g_current = this;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components outliving the world keep working as plain data.
+  while (!joints_.empty()) Remove(joints_.back());
+  while (!colliders_.empty()) Remove(colliders_.back());
+  while (!bodies_.empty()) Remove(bodies_.back());
+  if (g_current == this) g_current = nullptr;
+}
+
+// ---- registration ----------------------------------------------------------------------------
+
+void PhysicsWorld::Add(Collider* c) {
+  if (!c->proxy_) c->proxy_ = std::make_unique<ColliderProxy>();
+  ColliderProxy& p = *c->proxy_;
+  if (p.slot >= 0) return;
+  p.slot = int(colliders_.size());
+  colliders_.push_back(c);
+  p.obj = PhysObject{};
+  p.obj.collider = c;
+  p.owner = nullptr;
+  p.inBody = false;
+  p.dirty = true;
+  p.seenVersion = ~0ull;
+  structureDirty_ = true;
+}
+
+void PhysicsWorld::Remove(Collider* c) {
+  if (!c->proxy_ || c->proxy_->slot < 0) return;
+  ColliderProxy& p = *c->proxy_;
+  RemoveColliderObject(p);
+  // The body's shape points at this collider's shape: rebuild it now, without this collider,
+  // before the shape is freed.
+  Rigidbody* owner = p.owner;
+  bool inBody = p.inBody;
+  p.owner = nullptr;
+  p.inBody = false;
+  if (owner && owner->proxy_ && owner->proxy_->slot >= 0) {
+    if (inBody) RebuildBody(owner);
+    else owner->proxy_->dirty = true;
+  }
+  int slot = p.slot;
+  colliders_[size_t(slot)] = colliders_.back();
+  colliders_[size_t(slot)]->proxy_->slot = slot;
+  colliders_.pop_back();
+  p.slot = -1;
+  p.owner = nullptr;
+  p.inBody = false;
+  p.shape.reset();
+  p.mesh.reset();
+  structureDirty_ = true;
+}
+
+void PhysicsWorld::Add(Rigidbody* b) {
+  if (!b->proxy_) b->proxy_ = std::make_unique<BodyProxy>();
+  BodyProxy& p = *b->proxy_;
+  if (p.slot >= 0) return;
+  p.slot = int(bodies_.size());
+  bodies_.push_back(b);
+  p.obj = PhysObject{};
+  p.obj.body = b;
+  p.dirty = true;
+  p.mass = -1;
+  p.constraints = -1;
+  p.writtenVersion = ~0ull;
+  btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &p.empty, btVector3(1, 1, 1));
+  p.rb = std::make_unique<btRigidBody>(info);
+  p.rb->setUserPointer(&p.obj);
+  p.rb->setFlags(p.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  p.rb->setLinearVelocity(ToBt(b->lastVelocity_));
+  p.rb->setAngularVelocity(ToBt(b->lastAngular_));
+  p.rb->setWorldTransform(BodyFrame(b));
+  p.rb->setInterpolationWorldTransform(p.rb->getWorldTransform());
+  structureDirty_ = true;
+  orderDirty_ = true;
+}
+
+void PhysicsWorld::Remove(Rigidbody* b) {
+  if (!b->proxy_ || b->proxy_->slot < 0) return;
+  BodyProxy& p = *b->proxy_;
+  DetachJoints(b);
+  RemoveBodyFromWorld(p);
+  b->lastVelocity_ = FromBt(p.rb->getLinearVelocity());
+  b->lastAngular_ = FromBt(p.rb->getAngularVelocity());
+  // Colliders that belonged to it find their new owner at the next flush.
+  for (Collider* c : colliders_) {
+    ColliderProxy& cp = *c->proxy_;
+    if (cp.owner == b) {
+      cp.owner = nullptr;
+      cp.inBody = false;
+      cp.dirty = true;
+    }
+  }
+  p.rb.reset();
+  p.compound.reset();
+  p.solids.clear();
+  int slot = p.slot;
+  bodies_[size_t(slot)] = bodies_.back();
+  bodies_[size_t(slot)]->proxy_->slot = slot;
+  bodies_.pop_back();
+  p.slot = -1;
+  structureDirty_ = true;
+  orderDirty_ = true;
+}
+
+void PhysicsWorld::Add(CharacterJoint* j) {
+  if (!j->proxy_) j->proxy_ = std::make_unique<JointProxy>();
+  JointProxy& p = *j->proxy_;
+  if (p.slot >= 0) return;
+  p.slot = int(joints_.size());
+  joints_.push_back(j);
+  p.dirty = true;
+  p.haveFrames = false;
+  structureDirty_ = true;
+}
+
+void PhysicsWorld::Remove(CharacterJoint* j) {
+  if (!j->proxy_ || j->proxy_->slot < 0) return;
+  JointProxy& p = *j->proxy_;
+  DestroyJointConstraint(p);
+  int slot = p.slot;
+  joints_[size_t(slot)] = joints_.back();
+  joints_[size_t(slot)]->proxy_->slot = slot;
+  joints_.pop_back();
+  p.slot = -1;
+}
+
+// ---- structure -------------------------------------------------------------------------------
+
+Rigidbody* PhysicsWorld::FindOwner(const Collider* c) const {
+  for (Transform* t = c->transform(); t; t = t->parent()) {
+    for (auto& comp : t->gameObject()->components()) {
+      auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+      if (rb && rb->proxy_ && rb->proxy_->slot >= 0) return rb;
+    }
+  }
+  return nullptr;
+}
+
+bool PhysicsWorld::ShouldPair(const PhysObject& a, const PhysObject& b) const {
+  if (a.body && a.body == b.body) return false;
+  if (ignore_[a.layer & 31] & (1u << (b.layer & 31))) return false;
+  bool aStatic = a.kind == PhysKind::Static, bStatic = b.kind == PhysKind::Static;
+  if (a.trigger || b.trigger) {
+    if (aStatic && bStatic) return false;
+  } else if (a.kind != PhysKind::Dynamic && b.kind != PhysKind::Dynamic) {
+    return false;
+  }
+  if (!ignoredPairs_.empty()) {
+    auto list = [](const PhysObject& o, Collider* buf[1], size_t& n) -> Collider* const* {
+      if (o.collider) {
+        buf[0] = o.collider;
+        n = 1;
+        return buf;
+      }
+      auto& s = o.body->proxy_->solids;
+      n = s.size();
+      return s.data();
+    };
+    Collider* ba[1];
+    Collider* bb[1];
+    size_t na = 0, nb = 0;
+    Collider* const* la = list(a, ba, na);
+    Collider* const* lb = list(b, bb, nb);
+    for (size_t i = 0; i < na; ++i)
+      for (size_t k = 0; k < nb; ++k)
+        if (ignoredPairs_.count(PairKey(la[i], lb[k]))) return false;
+  }
+  return true;
+}
+
+btTransform PhysicsWorld::BodyFrame(const Rigidbody* b) const {
+  Transform* t = b->transform();
+  Quat r = t->rotation();
+  Vec3 com = b->proxy_ ? b->proxy_->com : Vec3(0);
+  return btTransform(ToBt(r), ToBt(t->position() + r * com));
+}
+
+btTransform PhysicsWorld::ColliderFrame(const Collider* c, const ColliderShape& s) const {
+  Transform* t = c->transform();
+  Quat r = t->rotation();
+  return btTransform(ToBt(r), ToBt(t->position() + r * s.center));
+}
+
+btCollisionShape* PhysicsWorld::BuildShape(ColliderProxy& p, const ColliderShape& s, Collider* c) {
+  p.mesh.reset();
+  switch (s.kind) {
+    case ColliderShape::Kind::Box:
+      p.shape = std::make_unique<btBoxShape>(ToBt(s.halfExtents));
+      break;
+    case ColliderShape::Kind::Sphere:
+      p.shape = std::make_unique<btSphereShape>(s.radius);
+      break;
+    case ColliderShape::Kind::Capsule: {
+      float cyl = std::max(0.0f, s.height - 2 * s.radius);
+      if (s.axis == 0) p.shape = std::make_unique<btCapsuleShapeX>(s.radius, cyl);
+      else if (s.axis == 2) p.shape = std::make_unique<btCapsuleShapeZ>(s.radius, cyl);
+      else p.shape = std::make_unique<btCapsuleShape>(s.radius, cyl);
+      break;
+    }
+    case ColliderShape::Kind::Mesh: {
+      auto* mc = static_cast<MeshCollider*>(c);
+      if (!mc->HasValidMesh()) {
+        if (!p.warnedMesh) Log::Warning(Str("MeshCollider on '", c->gameObject()->name(), "' has no valid triangles"));
+        p.warnedMesh = true;
+        p.shape.reset();
+        return nullptr;
+      }
+      p.mesh = std::make_unique<btTriangleMesh>();
+      for (size_t i = 0; i + 2 < mc->triangles.size(); i += 3) {
+        Vec3 v0 = mc->vertices[size_t(mc->triangles[i])] * s.scale;
+        Vec3 v1 = mc->vertices[size_t(mc->triangles[i + 1])] * s.scale;
+        Vec3 v2 = mc->vertices[size_t(mc->triangles[i + 2])] * s.scale;
+        p.mesh->addTriangle(ToBt(v0), ToBt(v1), ToBt(v2), true);
+      }
+      p.shape = std::make_unique<btBvhTriangleMeshShape>(p.mesh.get(), true);
+      break;
+    }
+  }
+  p.shape->setUserPointer(&p.obj);
+  return p.shape.get();
+}
+
+void PhysicsWorld::CheckCollider(Collider* c) {
+  ColliderProxy& p = *c->proxy_;
+  ColliderShape s = c->Shape();
+  int layer = LayerOf(c);
+  if (!(s == p.applied) || c->dataVersion() != p.appliedData || c->isTrigger != p.appliedTrigger) {
+    p.dirty = true;
+  } else if (layer != p.appliedLayer) {
+    p.appliedLayer = layer;
+    p.obj.layer = layer;
+    p.obj.layerBits = 1u << layer;
+    if (p.inBody) {
+      BodyProxy& bp = *p.owner->proxy_;
+      bp.obj.layerBits = 0;
+      for (Collider* sc : bp.solids) bp.obj.layerBits |= 1u << LayerOf(sc);
+    } else if (p.object) {
+      ReaddObject(p.object.get());
+    }
+  }
+  if (p.dirty) {
+    if (p.owner && !c->isTrigger) p.owner->proxy_->dirty = true;
+  }
+}
+
+void PhysicsWorld::ReaddObject(btCollisionObject* o) {
+  if (!o->getBroadphaseHandle()) return;
+  if (auto* rb = btRigidBody::upcast(o)) {
+    world_->removeRigidBody(rb);
+    world_->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  } else {
+    world_->removeCollisionObject(o);
+    world_->addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  }
+}
+
+void PhysicsWorld::RemoveColliderObject(ColliderProxy& p) {
+  if (p.object) {
+    if (p.object->getBroadphaseHandle()) world_->removeCollisionObject(p.object.get());
+    p.object.reset();
+  }
+}
+
+void PhysicsWorld::RebuildColliderObject(Collider* c) {
+  ColliderProxy& p = *c->proxy_;
+  RemoveColliderObject(p);
+  p.inBody = false;
+  ColliderShape s = c->Shape();
+  p.applied = s;
+  p.appliedData = c->dataVersion();
+  p.appliedTrigger = c->isTrigger;
+  p.appliedLayer = LayerOf(c);
+  p.dirty = false;
+  p.seenVersion = c->transform()->version();
+  if (p.owner && !c->isTrigger) return;  // lives in the body's shape
+  btCollisionShape* shape = BuildShape(p, s, c);
+  if (!shape) return;
+  p.obj.collider = c;
+  p.obj.body = p.owner;
+  p.obj.trigger = c->isTrigger;
+  p.obj.layer = p.appliedLayer;
+  p.obj.layerBits = 1u << p.appliedLayer;
+  p.obj.kind = p.owner ? (p.owner->isKinematic ? PhysKind::Kinematic : PhysKind::Dynamic) : PhysKind::Static;
+  p.object = std::make_unique<btCollisionObject>();
+  p.object->setCollisionShape(shape);
+  p.object->setUserPointer(&p.obj);
+  p.object->setWorldTransform(ColliderFrame(c, s));
+  int flags = 0;
+  if (c->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  flags |= p.owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  p.object->setCollisionFlags(flags);
+  if (c->isTrigger) p.object->forceActivationState(DISABLE_DEACTIVATION);
+  else p.object->forceActivationState(ISLAND_SLEEPING);
+  world_->addCollisionObject(p.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+}
+
+void PhysicsWorld::RemoveBodyFromWorld(BodyProxy& p) {
+  if (p.inWorld) {
+    world_->removeRigidBody(p.rb.get());
+    p.inWorld = false;
+  }
+}
+
+void PhysicsWorld::AddBodyToWorld(Rigidbody* b) {
+  BodyProxy& p = *b->proxy_;
+  if (p.inWorld) return;
+  world_->addRigidBody(p.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  p.inWorld = true;
+}
+
+void PhysicsWorld::RebuildBody(Rigidbody* b) {
+  BodyProxy& p = *b->proxy_;
+  DetachJoints(b);
+  RemoveBodyFromWorld(p);
+  ++p.generation;
+  p.dirty = false;
+  // Solid colliders owned by this body, in a stable order.
+  p.solids.clear();
+  for (Collider* c : colliders_) {
+    ColliderProxy& cp = *c->proxy_;
+    if (cp.owner != b) continue;
+    cp.inBody = false;
+    if (c->isTrigger) continue;
+    ColliderShape s = c->Shape();
+    if (s.kind == ColliderShape::Kind::Mesh && !b->isKinematic) {
+      if (!cp.warnedMesh)
+        Log::Warning(Str("MeshCollider on '", c->gameObject()->name(), "' is static only; left out of dynamic body '",
+                         b->gameObject()->name(), "'"));
+      cp.warnedMesh = true;
+      cp.applied = s;
+      cp.appliedData = c->dataVersion();
+      cp.appliedTrigger = c->isTrigger;
+      cp.appliedLayer = LayerOf(c);
+      cp.dirty = false;
+      continue;
+    }
+    p.solids.push_back(c);
+  }
+  std::sort(p.solids.begin(), p.solids.end(), [](Collider* x, Collider* y) { return x->GetInstanceID() < y->GetInstanceID(); });
+
+  // Shapes and their poses in the body object's frame.
+  btTransform bodyObj(ToBt(b->transform()->rotation()), ToBt(b->transform()->position()));
+  btTransform invObj = bodyObj.inverse();
+  std::vector<btCollisionShape*> shapes;
+  std::vector<btTransform> locals;
+  Vec3 comSum(0);
+  float volSum = 0;
+  for (Collider* c : p.solids) {
+    ColliderProxy& cp = *c->proxy_;
+    ColliderShape s = c->Shape();
+    btCollisionShape* shape = BuildShape(cp, s, c);
+    cp.applied = s;
+    cp.appliedData = c->dataVersion();
+    cp.appliedTrigger = c->isTrigger;
+    cp.appliedLayer = LayerOf(c);
+    cp.obj.layer = cp.appliedLayer;
+    cp.dirty = false;
+    cp.seenVersion = c->transform()->version();
+    if (!shape) continue;
+    cp.local = c->gameObject() == b->gameObject() ? btTransform(btQuaternion::getIdentity(), ToBt(s.center))
+                                                  : invObj * ColliderFrame(c, s);
+    float vol = 1;
+    switch (s.kind) {
+      case ColliderShape::Kind::Box: vol = 8 * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z; break;
+      case ColliderShape::Kind::Sphere: vol = 4.18879f * s.radius * s.radius * s.radius; break;
+      case ColliderShape::Kind::Capsule:
+        vol = 3.14159f * s.radius * s.radius * (std::max(0.0f, s.height - 2 * s.radius) + 1.33333f * s.radius);
+        break;
+      case ColliderShape::Kind::Mesh: vol = 1e-6f; break;
+    }
+    vol = std::max(vol, 1e-6f);
+    comSum += FromBt(cp.local.getOrigin()) * vol;
+    volSum += vol;
+    shapes.push_back(shape);
+    locals.push_back(cp.local);
+  }
+  // Drop colliders whose shape could not be built.
+  p.solids.erase(std::remove_if(p.solids.begin(), p.solids.end(), [](Collider* c) { return !c->proxy_->shape; }), p.solids.end());
+  for (Collider* c : p.solids) c->proxy_->inBody = true;
+  for (size_t i = 0; i < p.solids.size(); ++i) p.solids[i]->proxy_->childIndex = int(i);
+
+  p.com = volSum > 0 ? comSum / volSum : Vec3(0);
+  p.compound.reset();
+  btCollisionShape* bodyShape = &p.empty;
+  bool single = shapes.size() == 1 && locals[0].getBasis() == btMatrix3x3::getIdentity();
+  if (single) {
+    bodyShape = shapes[0];
+  } else if (!shapes.empty()) {
+    p.compound = std::make_unique<btCompoundShape>(true, int(shapes.size()));
+    for (size_t i = 0; i < shapes.size(); ++i) {
+      btTransform t = locals[i];
+      t.setOrigin(t.getOrigin() - ToBt(p.com));
+      p.compound->addChildShape(t, shapes[i]);
+    }
+    bodyShape = p.compound.get();
+  }
+  p.obj.layerBits = 0;
+  for (Collider* c : p.solids) p.obj.layerBits |= 1u << LayerOf(c);
+  p.obj.layer = LayerOf(b);
+  p.layer = p.obj.layer;
+  p.rb->setCollisionShape(bodyShape);
+  btTransform frame = BodyFrame(b);
+  p.rb->setWorldTransform(frame);
+  p.rb->setInterpolationWorldTransform(frame);
+  p.writtenVersion = b->transform()->version();
+  ApplyBodyParams(b, true);
+  AddBodyToWorld(b);
+  // Triggers on this body follow its kind.
+  for (Collider* c : colliders_) {
+    ColliderProxy& cp = *c->proxy_;
+    if (cp.owner == b && c->isTrigger) cp.dirty = true;
+  }
+}
+
+void PhysicsWorld::ApplyBodyParams(Rigidbody* b, bool force) {
+  BodyProxy& p = *b->proxy_;
+  btRigidBody* rb = p.rb.get();
+  float dt = lastDt_ > 0 ? lastDt_ : 0.02f;
+  bool kindChanged = force || p.kinematic != b->isKinematic;
+  bool massChanged = force || p.mass != b->mass;
+  if (kindChanged || massChanged) {
+    bool wasKinematic = p.kinematic;
+    p.kinematic = b->isKinematic;
+    p.mass = b->mass;
+    p.obj.kind = b->isKinematic ? PhysKind::Kinematic : PhysKind::Dynamic;
+    int flags = rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (b->isKinematic) {
+      rb->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+      rb->setMassProps(0, btVector3(0, 0, 0));
+      rb->setCollisionFlags(rb->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
+      rb->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+      rb->setCollisionFlags(flags);
+      float m = std::max(b->mass, 1e-4f);
+      btVector3 inertia(0, 0, 0);
+      if (rb->getCollisionShape() == &p.empty) {
+        float r = 0.5f;
+        inertia = btVector3(1, 1, 1) * (0.4f * m * r * r);
+      } else {
+        rb->getCollisionShape()->calculateLocalInertia(m, inertia);
+      }
+      rb->setMassProps(m, inertia);
+      rb->forceActivationState(ACTIVE_TAG);
+      rb->setDeactivationTime(0);
+      if (!force && wasKinematic) {
+        rb->setLinearVelocity(btVector3(0, 0, 0));
+        rb->setAngularVelocity(btVector3(0, 0, 0));
+      }
+    }
+    rb->updateInertiaTensor();
+    p.constraints = -1;  // factors depend on the kind
+    if (!force && kindChanged && p.inWorld) {
+      ReaddObject(rb);
+      for (Collider* c : colliders_)
+        if (c->proxy_->owner == b && c->isTrigger) c->proxy_->dirty = true;
+    }
+  }
+  if (force || p.drag != b->drag || p.angularDrag != b->angularDrag) {
+    p.drag = b->drag;
+    p.angularDrag = b->angularDrag;
+    auto damping = [dt](float d) {
+      float keep = std::max(0.0f, 1 - std::max(0.0f, d) * dt);
+      return keep <= 0 ? 1.0f : 1.0f - std::pow(keep, 1.0f / dt);
+    };
+    rb->setDamping(damping(b->drag), damping(b->angularDrag));
+  }
+  if (p.constraints != b->constraints) {
+    p.constraints = b->constraints;
+    int c = b->constraints;
+    using namespace RigidbodyConstraints;
+    rb->setLinearFactor(btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
+    rb->setAngularFactor(btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1));
+  }
+  Vec3 g = b->useGravity ? gravity_ : Vec3(0);
+  if (force || p.useGravity != b->useGravity || p.gravity != g) {
+    p.useGravity = b->useGravity;
+    p.gravity = g;
+    rb->setGravity(ToBt(g));
+    if (!b->isKinematic) rb->activate(true);
+  }
+  int layer = LayerOf(b);
+  if (layer != p.layer) {
+    p.layer = layer;
+    p.obj.layer = layer;
+    if (p.inWorld) ReaddObject(rb);
+  }
+}
+
+void PhysicsWorld::DetachJoints(Rigidbody* b) {
+  for (CharacterJoint* j : joints_) {
+    JointProxy& jp = *j->proxy_;
+    if (jp.constraint && (jp.a == b || jp.b == b)) DestroyJointConstraint(jp);
+  }
+}
+
+void PhysicsWorld::DestroyJointConstraint(JointProxy& p) {
+  if (p.constraint) {
+    world_->removeConstraint(p.constraint.get());
+    p.constraint.reset();
+  }
+  p.dirty = true;
+}
+
+void PhysicsWorld::RebuildJoint(CharacterJoint* j) {
+  JointProxy& p = *j->proxy_;
+  Rigidbody* a = j->GetComponent<Rigidbody>();
+  Rigidbody* b = j->connectedBody.get();
+  auto live = [](Rigidbody* r) { return r && r->proxy_ && r->proxy_->slot >= 0 && r->proxy_->inWorld; };
+  if (!live(a) || (b && !live(b)) || a == b) {
+    DestroyJointConstraint(p);
+    return;
+  }
+  if (p.constraint && p.a == a && p.b == b && p.genA == a->proxy_->generation && (!b || p.genB == b->proxy_->generation)) {
+    p.dirty = false;
+    return;
+  }
+  DestroyJointConstraint(p);
+  if (!p.haveFrames || p.a != a || p.b != b) {
+    // Frame on A in its object frame: anchor and axes (scaled anchor, rotation only).
+    Vec3 s = a->transform()->lossyScale();
+    Vec3 x = math::Normalized(j->axis);
+    if (glm::length(x) < 1e-6f) x = Vec3(1, 0, 0);
+    Vec3 y = j->swingAxis - x * glm::dot(j->swingAxis, x);
+    if (glm::length(y) < 1e-6f) y = std::fabs(x.y) < 0.9f ? Vec3(0, 1, 0) - x * x.y : Vec3(0, 0, 1) - x * x.z;
+    y = math::Normalized(y);
+    Vec3 z = glm::cross(x, y);
+    btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+    p.frameA = btTransform(basis, ToBt(j->anchor * s));
+    btTransform aObj(ToBt(a->transform()->rotation()), ToBt(a->transform()->position()));
+    btTransform world = aObj * p.frameA;
+    if (b) {
+      btTransform bObj(ToBt(b->transform()->rotation()), ToBt(b->transform()->position()));
+      p.frameB = bObj.inverse() * world;
+    } else {
+      p.frameB = world;
+    }
+    p.haveFrames = true;
+  }
+  p.a = a;
+  p.b = b;
+  p.genA = a->proxy_->generation;
+  p.genB = b ? b->proxy_->generation : 0;
+  btTransform comA(btQuaternion::getIdentity(), ToBt(a->proxy_->com));
+  btTransform fa = comA.inverse() * p.frameA;
+  const float d2r = 0.0174532925f;
+  if (b) {
+    btTransform comB(btQuaternion::getIdentity(), ToBt(b->proxy_->com));
+    btTransform fb = comB.inverse() * p.frameB;
+    p.constraint = std::make_unique<btConeTwistConstraint>(*a->proxy_->rb, *b->proxy_->rb, fa, fb);
+  } else {
+    p.constraint = std::make_unique<btConeTwistConstraint>(*a->proxy_->rb, fa);
+  }
+  p.constraint->setLimit(j->swing1Limit * d2r, j->swing2Limit * d2r, j->twistLimit * d2r);
+  world_->addConstraint(p.constraint.get(), !j->enableCollision);
+  p.dirty = false;
+}
+
+void PhysicsWorld::Flush() {
+  if (stepping_) return;
+  if (World* w = World::CurrentOrNull()) {
+    if (w->hierarchyVersion() != seenHierarchy_) {
+      seenHierarchy_ = w->hierarchyVersion();
+      structureDirty_ = true;
+    }
+  }
+  if (structureDirty_) {
+    structureDirty_ = false;
+    orderDirty_ = true;
+    for (Collider* c : colliders_) {
+      ColliderProxy& p = *c->proxy_;
+      Rigidbody* o = FindOwner(c);
+      if (o != p.owner) {
+        if (p.owner && p.owner->proxy_) p.owner->proxy_->dirty = true;
+        if (o) o->proxy_->dirty = true;
+        p.owner = o;
+        p.dirty = true;
+      }
+    }
+    for (CharacterJoint* j : joints_) j->proxy_->dirty = true;
+  }
+  for (Collider* c : colliders_) CheckCollider(c);
+  for (Rigidbody* b : bodies_) {
+    if (b->proxy_->dirty) RebuildBody(b);
+    else ApplyBodyParams(b, false);
+  }
+  for (Collider* c : colliders_) {
+    ColliderProxy& p = *c->proxy_;
+    if (p.dirty && !(p.owner && !c->isTrigger)) RebuildColliderObject(c);
+    else if (p.dirty) p.dirty = false;
+  }
+  for (CharacterJoint* j : joints_) {
+    JointProxy& p = *j->proxy_;
+    bool stale = p.constraint && ((p.a && p.a->proxy_->generation != p.genA) || (p.b && p.b->proxy_->generation != p.genB));
+    if (p.dirty || stale || !p.constraint) RebuildJoint(j);
+  }
+  if (orderDirty_) {
+    orderDirty_ = false;
+    for (Rigidbody* b : bodies_) {
+      int d = 0;
+      for (Transform* t = b->transform()->parent(); t; t = t->parent()) ++d;
+      b->proxy_->depth = d;
+    }
+    writeOrder_ = bodies_;
+    std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
+                     [](Rigidbody* x, Rigidbody* y) { return x->proxy_->depth < y->proxy_->depth; });
+  }
+}
+
+void PhysicsWorld::SyncTransforms() {
+  for (Rigidbody* b : bodies_) {
+    BodyProxy& p = *b->proxy_;
+    if (!p.inWorld) continue;
+    uint64_t v = b->transform()->version();
+    if (v == p.writtenVersion) continue;
+    p.writtenVersion = v;
+    btTransform frame = BodyFrame(b);
+    p.rb->setWorldTransform(frame);
+    if (!b->isKinematic) {
+      p.rb->setInterpolationWorldTransform(frame);
+      p.rb->activate(true);
+    }
+    world_->updateSingleAabb(p.rb.get());
+  }
+  for (Collider* c : colliders_) {
+    ColliderProxy& p = *c->proxy_;
+    uint64_t v = c->transform()->version();
+    if (v == p.seenVersion) continue;
+    p.seenVersion = v;
+    if (p.object) {
+      p.object->setWorldTransform(ColliderFrame(c, p.applied));
+      world_->updateSingleAabb(p.object.get());
+    } else if (p.inBody && c->gameObject() != p.owner->gameObject()) {
+      BodyProxy& bp = *p.owner->proxy_;
+      btTransform bodyObj(ToBt(p.owner->transform()->rotation()), ToBt(p.owner->transform()->position()));
+      btTransform local = bodyObj.inverse() * ColliderFrame(c, p.applied);
+      bool moved = (local.getOrigin() - p.local.getOrigin()).length2() > 1e-10f ||
+                   std::fabs(std::fabs(local.getRotation().dot(p.local.getRotation())) - 1) > 1e-6f;
+      if (!moved) continue;
+      p.local = local;
+      if (bp.compound && p.childIndex >= 0 && p.childIndex < bp.compound->getNumChildShapes()) {
+        btTransform t = local;
+        t.setOrigin(t.getOrigin() - ToBt(bp.com));
+        bp.compound->updateChildTransform(p.childIndex, t, true);
+        if (bp.inWorld) world_->updateSingleAabb(bp.rb.get());
+      } else {
+        bp.dirty = true;  // a single-shape body that now needs an offset
+        structureDirty_ = true;
+      }
+    }
+  }
+}
+
+// ---- step ------------------------------------------------------------------------------------
+
+Vec3 PhysicsWorld::BodyVelocity(Rigidbody* b, bool preStep) const {
+  if (!b || !b->proxy_ || !b->proxy_->rb) return Vec3(0);
+  if (preStep && !b->isKinematic) return b->proxy_->preStepVelocity;
+  return FromBt(b->proxy_->rb->getLinearVelocity());
+}
+
+void PhysicsWorld::Step(float dt) {
+  if (stepping_) {
+    Log::Warning("Physics: a step was asked for during a step; ignored");
+    return;
+  }
+  if (dt <= 0) return;
+  if (std::fabs(dt - lastDt_) > 1e-6f) {
+    lastDt_ = dt;
+    for (Rigidbody* b : bodies_) b->proxy_->drag = -1;  // damping depends on the step
+  }
+  Flush();
+  // Structure rebuilt by moved child colliders.
+  if (structureDirty_) Flush();
+  SyncTransforms();
+  for (Rigidbody* b : bodies_) {
+    BodyProxy& p = *b->proxy_;
+    btRigidBody* rb = p.rb.get();
+    if (b->hasPending_) {
+      if (!b->isKinematic && p.inWorld) {
+        rb->activate(true);
+        rb->applyCentralForce(ToBt(b->pendingForce_));
+        rb->setLinearVelocity(rb->getLinearVelocity() + ToBt(b->pendingDeltaV_) * rb->getLinearFactor());
+        rb->applyTorque(ToBt(b->pendingTorque_));
+        rb->setAngularVelocity(rb->getAngularVelocity() + ToBt(b->pendingDeltaW_) * rb->getAngularFactor());
+      }
+      b->pendingForce_ = b->pendingDeltaV_ = b->pendingTorque_ = b->pendingDeltaW_ = Vec3(0);
+      b->hasPending_ = false;
+    }
+    p.preStepVelocity = FromBt(rb->getLinearVelocity());
+  }
+  stepping_ = true;
+  world_->stepSimulation(dt, 0, dt);
+  stepping_ = false;
+  ++stepCount_;
+  WriteBack();
+  CollectEvents();
+  DispatchEvents();
+}
+
+void PhysicsWorld::WriteBack() {
+  for (Rigidbody* b : writeOrder_) {
+    BodyProxy& p = *b->proxy_;
+    if (!p.inWorld || b->isKinematic) continue;
+    Transform* t = b->transform();
+    if (!p.rb->isActive() && t->version() == p.writtenVersion) continue;
+    const btTransform& w = p.rb->getWorldTransform();
+    Quat r = FromBt(w.getRotation());
+    t->SetPositionAndRotation(FromBt(w.getOrigin()) - r * p.com, r);
+    p.writtenVersion = t->version();
+  }
+  // Own objects of child colliders moved by the write-back are updated at the next sync.
+}
+
+Collider* PhysicsWorld::ResolveCollider(const PhysObject* o, int index) const {
+  if (!o) return nullptr;
+  if (o->collider) return o->collider;
+  if (!o->body || !o->body->proxy_) return nullptr;
+  const BodyProxy& bp = *o->body->proxy_;
+  if (bp.solids.empty()) return nullptr;
+  if (bp.compound && index >= 0 && index < int(bp.solids.size())) return bp.solids[size_t(index)];
+  return bp.solids[0];
+}
+
+void PhysicsWorld::CollectEvents() {
+  stepPairs_.clear();
+  raw_.clear();
+  int n = dispatcher_->getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    int nc = m->getNumContacts();
+    if (nc == 0) continue;
+    const PhysObject* oa = PO(m->getBody0());
+    const PhysObject* ob = PO(m->getBody1());
+    if (!oa || !ob) continue;
+    bool trig = oa->trigger || ob->trigger;
+    float touch = trig ? kTriggerTouch : kSolidTouch;
+    for (int k = 0; k < nc; ++k) {
+      const btManifoldPoint& pt = m->getContactPoint(k);
+      if (pt.getDistance() > touch) continue;
+      Collider* ca = ResolveCollider(oa, pt.m_index0);
+      Collider* cb = ResolveCollider(ob, pt.m_index1);
+      if (!ca || !cb || ca == cb) continue;
+      uint64_t key = PairKey(ca, cb);
+      auto [it, inserted] = pairs_.try_emplace(key);
+      PairRecord& rec = it->second;
+      bool swapped = false;
+      if (inserted || rec.stamp != stepCount_) {
+        bool enter = inserted;
+        if (!inserted && rec.a.get() != ca && rec.a.get() != cb) enter = true;  // stale record
+        if (enter) {
+          rec.a = Ref<Collider>(ca);
+          rec.b = Ref<Collider>(cb);
+          rec.trigger = trig;
+        }
+        rec.stamp = stepCount_;
+        rec.stepIndex = int(stepPairs_.size());
+        stepPairs_.push_back(StepPair{key, rec.a.get(), rec.b.get(), trig, enter});
+      }
+      if (trig) continue;
+      StepPair& sp = stepPairs_[size_t(rec.stepIndex)];
+      swapped = sp.a != ca;
+      ContactPoint cp;
+      cp.point = (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
+      Vec3 nOnB = FromBt(pt.m_normalWorldOnB);  // from B towards A
+      cp.normal = swapped ? -nOnB : nOnB;
+      cp.thisCollider = sp.a;
+      cp.otherCollider = sp.b;
+      cp.separation = pt.getDistance();
+      sp.impulseOnA += cp.normal * pt.getAppliedImpulse();
+      raw_.push_back(RawContact{rec.stepIndex, cp});
+    }
+  }
+  // Group the contacts by pair.
+  contacts_.resize(raw_.size());
+  for (auto& r : raw_) stepPairs_[size_t(r.pair)].contactCount++;
+  int off = 0;
+  for (auto& sp : stepPairs_) {
+    sp.firstContact = off;
+    off += sp.contactCount;
+    sp.contactCount = 0;
+  }
+  for (auto& r : raw_) {
+    StepPair& sp = stepPairs_[size_t(r.pair)];
+    contacts_[size_t(sp.firstContact + sp.contactCount++)] = r.cp;
+  }
+  // Pairs that stopped touching.
+  exits_.clear();
+  exitTrigger_.clear();
+  for (auto it = pairs_.begin(); it != pairs_.end();) {
+    if (it->second.stamp == stepCount_) {
+      ++it;
+      continue;
+    }
+    Collider* a = it->second.a.get();
+    Collider* b = it->second.b.get();
+    // Only live, simulated colliders hear that a pair ended; a removed side ends it silently.
+    if (a && b && a->isSimulated() && b->isSimulated()) {
+      exits_.emplace_back(it->second.a, it->second.b);
+      exitTrigger_.push_back(it->second.trigger);
+    }
+    it = pairs_.erase(it);
+  }
+}
+
+enum EventKind { kEnter = 0, kStay = 1, kExit = 2 };
+
+void PhysicsWorld::Deliver(Collider* self, Collider* other, int kind, Collision* col) {
+  // Behaviours of the collider's object, then of its body's object; disabled ones hear it too so
+  // they can switch themselves on in response.
+  GameObject* objs[2] = {self->gameObject(), nullptr};
+  Rigidbody* rb = self->proxy_ ? self->proxy_->owner : nullptr;
+  if (rb && rb->gameObject() != objs[0]) objs[1] = rb->gameObject();
+  size_t base = targets_.size();
+  for (GameObject* go : objs) {
+    if (!go) continue;
+    for (auto& c : go->components())
+      if (c->IsBehaviour()) targets_.emplace_back(static_cast<Behaviour*>(c.get()));
+  }
+  Ref<Collider> selfRef(self), otherRef(other);
+  for (size_t i = base; i < targets_.size(); ++i) {
+    Behaviour* b = targets_[i].get();
+    if (!b || !selfRef || !otherRef) continue;
+    if (col) {
+      if (kind == kEnter) b->OnCollisionEnter(*col);
+      else if (kind == kStay) b->OnCollisionStay(*col);
+      else b->OnCollisionExit(*col);
+    } else {
+      if (kind == kEnter) b->OnTriggerEnter(*other);
+      else if (kind == kStay) b->OnTriggerStay(*other);
+      else b->OnTriggerExit(*other);
+    }
+  }
+  targets_.resize(base);
+}
+
+void PhysicsWorld::DispatchEvents() {
+  auto fill = [&](Collision& c, Collider* self, Collider* other, const StepPair* sp, bool sideA) {
+    c.collider = other;
+    c.rigidbody = other->proxy_ ? other->proxy_->owner : nullptr;
+    c.gameObject = other->gameObject();
+    c.transform = other->transform();
+    c.contacts.clear();
+    c.impulse = Vec3(0);
+    Rigidbody* selfRb = self->proxy_ ? self->proxy_->owner : nullptr;
+    c.relativeVelocity = BodyVelocity(c.rigidbody, true) - BodyVelocity(selfRb, true);
+    if (!sp) return;
+    c.impulse = sideA ? sp->impulseOnA : -sp->impulseOnA;
+    for (int i = 0; i < sp->contactCount; ++i) {
+      ContactPoint cp = contacts_[size_t(sp->firstContact + i)];
+      if (!sideA) {
+        cp.normal = -cp.normal;
+        std::swap(cp.thisCollider, cp.otherCollider);
+      }
+      c.contacts.push_back(cp);
+    }
+  };
+  // Events of this step are taken from a copy: handlers may enable, disable or destroy anything.
+  std::vector<std::pair<Ref<Collider>, Ref<Collider>>> refs;
+  refs.reserve(stepPairs_.size());
+  for (auto& sp : stepPairs_) refs.emplace_back(sp.a, sp.b);
+  auto stillTouching = [](Collider* a, Collider* b) { return a && b && a->isSimulated() && b->isSimulated(); };
+  for (size_t i = 0; i < exits_.size(); ++i) {
+    Collider* a = exits_[i].first.get();
+    Collider* b = exits_[i].second.get();
+    if (!stillTouching(a, b)) continue;
+    if (exitTrigger_[i]) {
+      Deliver(a, b, kExit, nullptr);
+      if (stillTouching(a, b)) Deliver(b, a, kExit, nullptr);
+    } else {
+      fill(scratch_, a, b, nullptr, true);
+      Deliver(a, b, kExit, &scratch_);
+      if (!stillTouching(a, b)) continue;
+      fill(scratch_, b, a, nullptr, true);
+      Deliver(b, a, kExit, &scratch_);
+    }
+  }
+  for (size_t i = 0; i < refs.size(); ++i) {
+    const StepPair& sp = stepPairs_[i];
+    Collider* a = refs[i].first.get();
+    Collider* b = refs[i].second.get();
+    if (!stillTouching(a, b)) continue;
+    int kind = sp.enter ? kEnter : kStay;
+    if (sp.trigger) {
+      Deliver(a, b, kind, nullptr);
+      if (stillTouching(a, b)) Deliver(b, a, kind, nullptr);
+    } else {
+      fill(scratch_, a, b, &sp, true);
+      Deliver(a, b, kind, &scratch_);
+      if (!stillTouching(a, b)) continue;
+      fill(scratch_, b, a, &sp, false);
+      Deliver(b, a, kind, &scratch_);
+    }
+  }
+}
+
+// ---- settings --------------------------------------------------------------------------------
+
+void PhysicsWorld::SetGravity(const Vec3& g) {
+  gravity_ = g;
+  world_->setGravity(ToBt(g));
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) {
+    Log::Warning(Str("Physics.IgnoreLayerCollision: layers must be 0..31 (got ", a, ", ", b, ")"));
+    return;
+  }
+  bool was = GetIgnoreLayerCollision(a, b);
+  if (ignore) {
+    ignore_[a] |= 1u << b;
+    ignore_[b] |= 1u << a;
+  } else {
+    ignore_[a] &= ~(1u << b);
+    ignore_[b] &= ~(1u << a);
+  }
+  if (was == ignore) return;
+  // Existing pairs are re-judged by re-entering the affected objects.
+  for (Rigidbody* bd : bodies_)
+    if (bd->proxy_->inWorld && (bd->proxy_->obj.layer == a || bd->proxy_->obj.layer == b)) ReaddObject(bd->proxy_->rb.get());
+  for (Collider* c : colliders_) {
+    ColliderProxy& p = *c->proxy_;
+    if (p.object && (p.obj.layer == a || p.obj.layer == b)) ReaddObject(p.object.get());
+  }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+  return (ignore_[a] >> b) & 1u;
+}
+
+void PhysicsWorld::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
+  if (!a || !b || a == b) return;
+  uint64_t key = PairKey(a, b);
+  // Forget pairs whose colliders are gone.
+  for (auto it = ignoredRefs_.begin(); it != ignoredRefs_.end();) {
+    if (!it->second) {
+      ignoredPairs_.erase(it->first);
+      it = ignoredRefs_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (ignore) {
+    ignoredPairs_.insert(key);
+    ignoredRefs_[key] = Ref<Collider>(a->GetInstanceID() < b->GetInstanceID() ? a : b);
+  } else {
+    ignoredPairs_.erase(key);
+    ignoredRefs_.erase(key);
+  }
+  auto readd = [&](Collider* c) {
+    ColliderProxy* p = c->proxy_.get();
+    if (!p || p->slot < 0) return;
+    if (p->object) ReaddObject(p->object.get());
+    else if (p->inBody && p->owner->proxy_->inWorld) ReaddObject(p->owner->proxy_->rb.get());
+  };
+  readd(a);
+  readd(b);
+}
+
+// ---- queries ---------------------------------------------------------------------------------
+
+namespace {
+bool QueryAccepts(const PhysObject* o, int mask, bool triggers) {
+  if (!o) return false;
+  if (o->trigger && !triggers) return false;
+  uint32_t bits = o->collider ? (1u << (o->layer & 31)) : o->layerBits;
+  return (bits & uint32_t(mask)) != 0;
+}
+
+bool ColliderAccepts(const Collider* c, int mask) { return (uint32_t(mask) >> (LayerOf(c) & 31)) & 1u; }
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+  const PhysicsWorld* w;
+  int mask;
+  bool triggers;
+  bool all;
+  btVector3 from, to;
+  std::vector<RaycastHit> hits;
+  RaycastHit best;
+  bool hasBest = false;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return QueryAccepts(PO(static_cast<btCollisionObject*>(proxy->m_clientObject)), mask, triggers);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    const PhysObject* o = PO(r.m_collisionObject);
+    int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = w->ResolveCollider(o, index);
+    if (!c || !ColliderAccepts(c, mask)) return m_closestHitFraction;
+    RaycastHit h;
+    h.collider = c;
+    btVector3 n = normalInWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    h.normal = math::Normalized(FromBt(n));
+    btVector3 p = from.lerp(to, r.m_hitFraction);
+    h.point = FromBt(p);
+    h.distance = float((p - from).length());
+    if (all) {
+      hits.push_back(h);
+      return m_closestHitFraction;
+    }
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    best = h;
+    hasBest = true;
+    return r.m_hitFraction;
+  }
+};
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+  const PhysicsWorld* w;
+  int mask;
+  bool triggers;
+  btVector3 from, to;
+  RaycastHit best;
+  bool hasBest = false;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return QueryAccepts(PO(static_cast<btCollisionObject*>(proxy->m_clientObject)), mask, triggers);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+    const PhysObject* o = PO(r.m_hitCollisionObject);
+    int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = w->ResolveCollider(o, index);
+    if (!c || !ColliderAccepts(c, mask) || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    btVector3 n = normalInWorld ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    best.collider = c;
+    best.normal = math::Normalized(FromBt(n));
+    best.point = FromBt(r.m_hitPointLocal);
+    best.distance = float((to - from).length() * r.m_hitFraction);
+    hasBest = true;
+    return r.m_hitFraction;
+  }
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+  const PhysicsWorld* w;
+  const btCollisionObject* query;
+  int mask;
+  bool triggers;
+  bool firstOnly;
+  std::vector<Collider*> found;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (co == query) return false;
+    if (firstOnly && !found.empty()) return false;
+    return QueryAccepts(PO(co), mask, triggers);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                           const btCollisionObjectWrapper* w1, int, int i1) override {
+    if (cp.getDistance() > 0) return 0;
+    bool firstIsQuery = w0->getCollisionObject() == query;
+    const btCollisionObject* other = firstIsQuery ? w1->getCollisionObject() : w0->getCollisionObject();
+    int index = firstIsQuery ? i1 : i0;
+    Collider* c = w->ResolveCollider(PO(other), index);
+    if (!c || !ColliderAccepts(c, mask)) return 0;
+    if (std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+    return 0;
+  }
+};
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dir, RaycastHit& hit, float maxDistance, int mask, bool triggers) {
+  Flush();
+  Vec3 d = math::Normalized(dir);
+  if (glm::length(d) < 0.5f || !(maxDistance > 0)) return false;
+  float len = std::min(maxDistance, kMaxRay);
+  RayCallback cb;
+  cb.w = this;
+  cb.mask = mask;
+  cb.triggers = triggers;
+  cb.all = false;
+  cb.from = ToBt(origin);
+  cb.to = ToBt(origin + d * len);
+  world_->rayTest(cb.from, cb.to, cb);
+  if (!cb.hasBest) return false;
+  hit = cb.best;
+  return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& dir, float maxDistance, int mask, bool triggers) {
+  Flush();
+  Vec3 d = math::Normalized(dir);
+  if (glm::length(d) < 0.5f || !(maxDistance > 0)) return {};
+  float len = std::min(maxDistance, kMaxRay);
+  RayCallback cb;
+  cb.w = this;
+  cb.mask = mask;
+  cb.triggers = triggers;
+  cb.all = true;
+  cb.from = ToBt(origin);
+  cb.to = ToBt(origin + d * len);
+  world_->rayTest(cb.from, cb.to, cb);
+  std::sort(cb.hits.begin(), cb.hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  return cb.hits;
+}
+
+bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dir, RaycastHit& hit, float maxDistance, int mask,
+                              bool triggers) {
+  Flush();
+  Vec3 d = math::Normalized(dir);
+  if (glm::length(d) < 0.5f || !(maxDistance > 0) || !(radius > 0)) return false;
+  float len = std::min(maxDistance, kMaxRay);
+  btSphereShape sphere(radius);
+  SweepCallback cb;
+  cb.w = this;
+  cb.mask = mask;
+  cb.triggers = triggers;
+  cb.from = ToBt(origin);
+  cb.to = ToBt(origin + d * len);
+  btTransform a(btQuaternion::getIdentity(), cb.from), b(btQuaternion::getIdentity(), cb.to);
+  world_->convexSweepTest(&sphere, a, b, cb, 0);
+  if (!cb.hasBest) return false;
+  hit = cb.best;
+  return true;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& p, float r, int mask, bool triggers, bool firstOnly) {
+  Flush();
+  if (!(r > 0)) return {};
+  btSphereShape sphere(r);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(p)));
+  OverlapCallback cb;
+  cb.w = this;
+  cb.query = &probe;
+  cb.mask = mask;
+  cb.triggers = triggers;
+  cb.firstOnly = firstOnly;
+  world_->contactTest(&probe, cb);
+  return cb.found;
+}
+
+}  // namespace sc

@@ -1,0 +1,209 @@
+#pragma once
+// PhysicsWorld: the Bullet world behind the physics components (internal to engine/physics).
+// Components register here when enabled and leave when disabled or destroyed; structural work
+// (building shapes, bodies, joints) is deferred to Flush(), which runs at the start of every
+// fixed step and before every query, so enabling, disabling, re-parenting or destroying at any
+// moment (inside a contact event too) never touches Bullet while it is iterating.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace sc {
+
+enum class PhysKind { Static, Kinematic, Dynamic };
+
+// What every btCollisionObject's user pointer points at.
+struct PhysObject {
+  Collider* collider = nullptr;  // the only collider of a static or trigger object; null for a body
+  Rigidbody* body = nullptr;     // the owning body (body objects and triggers on bodies)
+  PhysKind kind = PhysKind::Static;
+  bool trigger = false;
+  int layer = 0;
+  uint32_t layerBits = 0;  // layers of every collider in the object (queries on compound bodies)
+};
+
+struct ColliderProxy {
+  PhysObject obj;
+  int slot = -1;                 // index in the world's collider list, -1 when not registered
+  Rigidbody* owner = nullptr;
+  bool inBody = false;           // part of the owner's shape
+  int childIndex = -1;
+  bool dirty = true;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleMesh> mesh;
+  std::unique_ptr<btCollisionObject> object;  // own object: static colliders and triggers
+  ColliderShape applied;
+  uint32_t appliedData = ~0u;
+  bool appliedTrigger = false;
+  int appliedLayer = -1;
+  uint64_t seenVersion = ~0ull;
+  btTransform local;             // pose relative to the owner's object frame
+  bool warnedMesh = false;
+};
+
+struct BodyProxy {
+  PhysObject obj;
+  int slot = -1;
+  std::unique_ptr<btRigidBody> rb;
+  std::unique_ptr<btCompoundShape> compound;
+  btEmptyShape empty;
+  std::vector<Collider*> solids;  // in compound child order
+  Vec3 com{0};                    // centre of mass in the object's frame (world units)
+  bool dirty = true;
+  bool inWorld = false;
+  int depth = 0;
+  uint32_t generation = 0;        // bumped whenever the Bullet body is rebuilt
+  // What was last given to Bullet.
+  float mass = -1, drag = -1, angularDrag = -1;
+  bool useGravity = true, kinematic = false;
+  int constraints = -1;
+  int layer = -1;
+  Vec3 gravity{0};
+  uint64_t writtenVersion = ~0ull;
+  Vec3 preStepVelocity{0};
+};
+
+struct JointProxy {
+  int slot = -1;
+  std::unique_ptr<btConeTwistConstraint> constraint;
+  Rigidbody* a = nullptr;
+  Rigidbody* b = nullptr;
+  uint32_t genA = 0, genB = 0;
+  bool haveFrames = false;
+  btTransform frameA, frameB;  // in each object's frame (no centre-of-mass offset)
+  bool dirty = true;
+};
+
+class PhysicsWorld {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld();
+  static PhysicsWorld* Current();
+
+  void Add(Collider* c);
+  void Remove(Collider* c);
+  void Add(Rigidbody* b);
+  void Remove(Rigidbody* b);
+  void Add(CharacterJoint* j);
+  void Remove(CharacterJoint* j);
+  void MarkStructureDirty() { structureDirty_ = true; }
+
+  // Takes in structural changes (new, removed, re-parented or edited components).
+  void Flush();
+  // Pushes transform changes to Bullet.
+  void SyncTransforms();
+  // One fixed step: flush, sync, forces, step, write back, events.
+  void Step(float dt);
+
+  Vec3 gravity() const { return gravity_; }
+  void SetGravity(const Vec3& g);
+  void IgnoreLayerCollision(int a, int b, bool ignore);
+  bool GetIgnoreLayerCollision(int a, int b) const;
+  void IgnoreCollision(Collider* a, Collider* b, bool ignore);
+
+  bool Raycast(const Vec3& origin, const Vec3& dir, RaycastHit& hit, float maxDistance, int mask, bool triggers);
+  std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& dir, float maxDistance, int mask, bool triggers);
+  bool SphereCast(const Vec3& origin, float radius, const Vec3& dir, RaycastHit& hit, float maxDistance, int mask,
+                  bool triggers);
+  std::vector<Collider*> OverlapSphere(const Vec3& p, float r, int mask, bool triggers, bool firstOnly);
+
+  Rigidbody* FindOwner(const Collider* c) const;
+  bool structureDirty() const { return structureDirty_; }
+  btRigidBody* BulletBody(const Rigidbody* b) const { return b->proxy_ ? b->proxy_->rb.get() : nullptr; }
+  btDiscreteDynamicsWorld* bullet() { return world_.get(); }
+  bool ShouldPair(const PhysObject& a, const PhysObject& b) const;
+  // Which collider of an object a contact or hit refers to (child index for compound bodies).
+  Collider* ResolveCollider(const PhysObject* o, int index) const;
+  size_t colliderCount() const { return colliders_.size(); }
+  size_t bodyCount() const { return bodies_.size(); }
+
+ private:
+  struct PairRecord {
+    Ref<Collider> a, b;
+    bool trigger = false;
+    uint64_t stamp = 0;
+    int stepIndex = -1;
+  };
+  struct StepPair {
+    uint64_t key;
+    Collider* a;
+    Collider* b;
+    bool trigger;
+    bool enter;
+    int firstContact = 0, contactCount = 0;
+    Vec3 impulseOnA{0};
+  };
+  struct RawContact {
+    int pair;
+    ContactPoint cp;  // from a's side
+  };
+
+  void CheckCollider(Collider* c);
+  void RebuildBody(Rigidbody* b);
+  void RebuildColliderObject(Collider* c);
+  void RemoveColliderObject(ColliderProxy& p);
+  void RemoveBodyFromWorld(BodyProxy& p);
+  void AddBodyToWorld(Rigidbody* b);
+  void ApplyBodyParams(Rigidbody* b, bool force);
+  void DetachJoints(Rigidbody* b);
+  void RebuildJoint(CharacterJoint* j);
+  void DestroyJointConstraint(JointProxy& p);
+  btCollisionShape* BuildShape(ColliderProxy& p, const ColliderShape& s, Collider* c);
+  btTransform ColliderFrame(const Collider* c, const ColliderShape& s) const;
+  btTransform BodyFrame(const Rigidbody* b) const;
+  void ReaddObject(btCollisionObject* o);
+  void WriteBack();
+  void CollectEvents();
+  void DispatchEvents();
+  void Deliver(Collider* self, Collider* other, int kind, Collision* col);
+  Vec3 BodyVelocity(Rigidbody* b, bool preStep) const;
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btBroadphaseInterface> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<btOverlapFilterCallback> filter_;
+
+  std::vector<Collider*> colliders_;
+  std::vector<Rigidbody*> bodies_;
+  std::vector<CharacterJoint*> joints_;
+  std::vector<Rigidbody*> writeOrder_;  // dynamic write-back, parents before children
+  bool structureDirty_ = true;
+  bool orderDirty_ = true;
+  uint64_t seenHierarchy_ = ~0ull;
+  Vec3 gravity_{0, -9.81f, 0};
+  uint32_t ignore_[32] = {};
+  std::unordered_set<uint64_t> ignoredPairs_;
+  std::unordered_map<uint64_t, Ref<Collider>> ignoredRefs_;
+
+  std::unordered_map<uint64_t, PairRecord> pairs_;
+  std::vector<StepPair> stepPairs_;
+  std::vector<RawContact> raw_;
+  std::vector<ContactPoint> contacts_;
+  std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exits_;
+  std::vector<bool> exitTrigger_;
+  std::vector<Ref<Behaviour>> targets_;
+  Collision scratch_;
+  uint64_t stepCount_ = 0;
+  bool stepping_ = false;
+  float lastDt_ = 0.02f;
+};
+
+// Bullet/engine conversions.
+inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+}  // namespace sc
