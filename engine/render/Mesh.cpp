@@ -57,7 +57,8 @@ struct ProfilePoint {
 void Revolve(Builder& b, const std::vector<ProfilePoint>& profile, int segments) {
   uint32_t base = uint32_t(b.m.vertices.size());
   for (size_t i = 0; i < profile.size(); ++i) {
-    const ProfilePoint& p = profile[i];
+    ProfilePoint p = profile[i];
+    if (std::abs(p.r) < 1e-5f) p.r = 0;  // poles and tips meet exactly on the axis
     for (int j = 0; j <= segments; ++j) {
       float t = kTau * float(j) / float(segments);
       float c = std::cos(t), s = std::sin(t);
@@ -162,7 +163,7 @@ std::unique_ptr<Mesh> MakeTorus() {
   auto m = std::make_unique<Mesh>();
   Builder b{*m};
   std::vector<ProfilePoint> prof;
-  const int tube = 10;
+  const int tube = 12;
   for (int i = 0; i <= tube; ++i) {
     float phi = -math::kPi + kTau * float(i) / float(tube);
     prof.push_back({0.5f + 0.15f * std::cos(phi), 0.15f * std::sin(phi), std::cos(phi), std::sin(phi)});
@@ -258,7 +259,7 @@ Mesh* Mesh::Primitive(const std::string& name) {
 
 Mesh* Mesh::Find(const std::string& nameOrPath) {
   if (Mesh* p = Primitive(nameOrPath)) return p;
-  if (!nameOrPath.empty())
+  if (Resources::ValidPath(nameOrPath) && Resources::FindFile(nameOrPath, Resources::ExtensionsOf(std::type_index(typeid(Mesh)))))
     if (Mesh* m = Resources::Load<Mesh>(nameOrPath)) return m;
   static std::set<std::string> warned;
   if (warned.insert(nameOrPath).second)

@@ -58,7 +58,9 @@ class ParticleSystem : public Behaviour {
   float angle = 25;
   float radius = 0.1f;
   int maxParticles = 1000;
-  Material material{.color = {1, 1, 1, 1}, .additive = true};
+  Material material;  // additive unless authored otherwise
+
+  ParticleSystem() { material.additive = true; }
 
   void Play();
   // Stops emitting; living particles finish their life (clear: they vanish now).
