@@ -1,0 +1,105 @@
+// Frame cost of a busy scene — 500 lit primitives on a ground and 2,000 particles — drawn with
+// OpenGL at 540 × 1170 (software GL under Xvfb in CI; skipped without a display), and the cost
+// of the same scene headless, where particles still simulate but nothing is drawn.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "engine/app/Engine.h"
+#include "engine/core/Core.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+sc::EngineConfig Config(bool headless) {
+  sc::EngineConfig c;
+  c.headless = headless;
+  c.benchmark = true;
+  c.windowWidth = 540;
+  c.windowHeight = 1170;
+  return c;
+}
+
+void BuildScene(sc::World& w) {
+  using namespace sc;
+  GameObject* cam = w.CreateGameObject("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->transform()->SetPosition({0, 14, -18});
+  cam->transform()->SetEulerAngles({35, 0, 0});
+  cam->AddComponent<Camera>()->backgroundColor = {0.56f, 0.77f, 0.91f, 1};
+  GameObject* sun = w.CreateGameObject("Sun");
+  sun->transform()->SetEulerAngles({50, -35, 0});
+  sun->AddComponent<Light>();
+  auto* rs = sun->AddComponent<RenderSettings>();
+  rs->fogStart = 20;
+  rs->fogEnd = 60;
+  GameObject* ground = w.CreateGameObject("Ground");
+  ground->transform()->SetLocalScale({3, 1, 4});
+  ground->AddComponent<MeshRenderer>()->mesh = "plane";
+
+  const char* shapes[] = {"box", "sphere", "capsule", "cylinder", "cone", "torus"};
+  for (int i = 0; i < 500; ++i) {
+    GameObject* go = w.CreateGameObject("Prop");
+    int gx = i % 20, gz = i / 20;
+    go->transform()->SetPosition({float(gx) * 1.4f - 13.3f, 0.6f, float(gz) * 1.4f - 10});
+    go->transform()->SetEulerAngles({0, float(i * 37 % 360), 0});
+    go->transform()->SetLocalScale(Vec3(0.8f));
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = shapes[i % 6];
+    r->material.color = {0.3f + 0.7f * float(i % 7) / 6, 0.4f + 0.5f * float(i % 5) / 4, 0.9f - 0.6f * float(i % 3) / 2, 1};
+  }
+  // Four emitters held at their cap of 500 particles each.
+  for (int k = 0; k < 4; ++k) {
+    GameObject* fx = w.CreateGameObject("Fx");
+    fx->transform()->SetPosition({float(k) * 6 - 9, 1, 4});
+    fx->transform()->SetEulerAngles({-90, 0, 0});
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->maxParticles = 500;
+    ps->emissionRate = 600;
+    ps->lifetime = 2;
+    ps->gravity = 0.3f;
+    ps->startSpeed = 5;
+    ps->colorOverLifetime = {{1, 1, 0.6f, 1}, {1, 0.4f, 0.1f, 0}};
+    ps->Play();
+  }
+}
+
+int ParticleCount(sc::World& w) {
+  int n = 0;
+  for (auto* ps : w.FindObjectsOfType<sc::ParticleSystem>()) n += ps->particleCount();
+  return n;
+}
+
+void RunScene(benchmark::State& state, bool headless) {
+  if (!headless) {
+    const char* d = std::getenv("DISPLAY");
+    if (!d || !*d) {
+      state.SkipWithError("no display: run under xvfb-run to measure drawing");
+      return;
+    }
+  }
+  sc::Engine engine(Config(headless));
+  engine.Init();
+  if (!headless && !sc::Renderer::active()) {
+    state.SkipWithError("no OpenGL 3.3 context");
+    return;
+  }
+  BuildScene(engine.world());
+  for (int i = 0; i < 120; ++i) engine.RunFrame(sc::Engine::kHeadlessFrame);  // fill the emitters
+  for (auto _ : state) engine.RunFrame(sc::Engine::kHeadlessFrame);
+  state.counters["particles"] = double(ParticleCount(engine.world()));
+  state.counters["drawCalls"] = double(sc::Renderer::stats().drawCalls);
+  state.counters["drawnParticles"] = double(sc::Renderer::stats().particles);
+}
+
+void BM_RenderFrame_500Lit_2000Particles_GL(benchmark::State& state) { RunScene(state, false); }
+void BM_RenderFrame_500Lit_2000Particles_Headless(benchmark::State& state) { RunScene(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_RenderFrame_500Lit_2000Particles_GL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrame_500Lit_2000Particles_Headless)->Unit(benchmark::kMillisecond);
