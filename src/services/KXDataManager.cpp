@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "engine/platform/OutsideSdks.h"
 #include "services/KXManager.h"
 
 namespace Oxvale::Brisklib {
@@ -107,6 +108,11 @@ void KXDataManager::IncrementRewardedsNb() {
 void KXDataManager::IncrementLevelPlayed(int level, bool win) {
   if (win) CheckMmpEvent(level, _levelsReachedMilestones, "_level_reached");
   LogAnalyticsEvent("kx_level_finished");
+}
+
+void KXDataManager::LogAnalyticsEvent(const std::string& name) {
+  if (sc::AnalyticsEvents* events = sc::AnalyticsEvents::Get()) events->LogEvent(name);
+  else sc::Log::Debug("[Brisklib] KXDataManager : no analytics event SDK; " + name + " not logged");
 }
 
 bool KXDataManager::IsMmpEventSent(const std::string& name) const { return ADataManager::GetBool(MMP_EVENT + name, false); }

@@ -1,6 +1,5 @@
 #include "services/KXManager.h"
 
-#include "engine/app/Engine.h"
 #include "engine/platform/Application.h"
 #include "services/KXDataManager.h"
 
@@ -76,8 +75,7 @@ int KXManager::GetPlayerLaunchCount() const { return dataManager ? dataManager->
 bool KXManager::IsFirstTimeAppLaunched() const { return GetPlayerLaunchCount() == 1; }
 
 bool KXManager::IsTestBuild() {
-  sc::Engine* e = sc::Engine::Current();
-  return e ? e->config().development : sc::Application::isDevelopmentBuild();
+  return sc::Application::isDevelopmentBuild();
 }
 
 }  // namespace Oxvale::Brisklib

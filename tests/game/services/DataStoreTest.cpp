@@ -118,6 +118,7 @@ TEST_F(ServicesTest, TheTenthInterstitialSendsItsMilestoneOnceEvenAfterACounterR
   for (int i = 0; i < 11; ++i) data()->IncrementInterstitialsNb();
   EXPECT_EQ(data()->GetInterstitialsNb(), 11);
   EXPECT_EQ(mmp->sent, std::vector<std::string>{"10_interstitials_watched"});
+  EXPECT_EQ(events(), std::vector<std::string>{"kx_10_interstitials_watched"});
   EXPECT_TRUE(data()->IsMmpEventSent("10_interstitials_watched"));
   EXPECT_TRUE(ADataManager::GetBool("MMP_EVENT_10_interstitials_watched"));
 
@@ -140,10 +141,13 @@ TEST_F(ServicesTest, OnlyAWonMilestoneLevelSendsAndOnlyOnce) {
   RecordingMmp* mmp = AttachMmp(kx());
   data()->IncrementLevelPlayed(7, false);
   EXPECT_TRUE(mmp->sent.empty());
+  EXPECT_EQ(events(), std::vector<std::string>{"kx_level_finished"}) << "a lost level still logs its finish";
   data()->IncrementLevelPlayed(7, true);
   data()->IncrementLevelPlayed(7, true);
   data()->IncrementLevelPlayed(8, true);
   EXPECT_EQ(mmp->sent, std::vector<std::string>{"7_level_reached"});
+  EXPECT_EQ(std::count(events().begin(), events().end(), "kx_7_level_reached"), 1);
+  EXPECT_EQ(std::count(events().begin(), events().end(), "kx_level_finished"), 4);
 }
 
 TEST_F(ServicesTest, AMilestoneWithoutPartnersIsMarkedSentAndNotQueued) {

@@ -95,6 +95,7 @@ TEST_F(ServicesTest, ASecondStartIsIgnoredAndTheFinishChecksTheStartedLevel) {
   EXPECT_FALSE(kx()->HasGameStarted);
   EXPECT_EQ(analytics->calls, (std::vector<std::string>{"start 3", "win 0"}));
   EXPECT_EQ(mmp->sent, std::vector<std::string>{"3_level_reached"});
+  EXPECT_EQ(events(), (std::vector<std::string>{"kx_3_level_reached", "kx_level_finished"}));
 }
 
 TEST_F(ServicesTest, AFinishWithoutAStartDoesNothing) {
@@ -107,6 +108,7 @@ TEST_F(ServicesTest, AFinishWithoutAStartDoesNothing) {
   kx()->OnGameFinished(true);
   EXPECT_EQ(analytics->calls, (std::vector<std::string>{"start 7", "win 0"}));
   EXPECT_EQ(mmp->sent, std::vector<std::string>{"7_level_reached"});
+  EXPECT_EQ(events(), (std::vector<std::string>{"kx_7_level_reached", "kx_level_finished"})) << "the extra finish logs nothing";
 }
 
 TEST_F(ServicesTest, HooksWithoutAnAnalyticsServiceStillCountGames) {

@@ -10,12 +10,27 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/Core.h"
+#include "engine/platform/OutsideSdks.h"
 #include "services/KXBootstrapper.h"
 #include "services/KXDataManager.h"
 #include "services/KXManager.h"
 #include "services/KXMeasurementService.h"
 
 namespace Oxvale::Brisklib::test {
+
+// The analytics event SDK, recording event names instead of sending them.
+class RecordingAnalyticsEvents : public sc::AnalyticsEvents {
+ public:
+  std::vector<std::string> names;
+  const char* serviceName() const override { return "recording analytics"; }
+  void CheckAndFixDependencies(std::function<void(bool)> done) override {
+    if (done) done(true);
+  }
+  void SetCollectionEnabled(bool on) override { enabled = on; }
+  bool collectionEnabled() const override { return enabled; }
+  void LogEvent(const std::string& name, const std::vector<sc::AnalyticsParameter>&) override { names.push_back(name); }
+  bool enabled = true;
+};
 
 class ServicesTest : public ::testing::Test {
  protected:
@@ -43,6 +58,9 @@ class ServicesTest : public ::testing::Test {
     c.development = development;
     engine_ = std::make_unique<sc::Engine>(c);
     engine_->Init();
+    auto rec = std::make_unique<RecordingAnalyticsEvents>();
+    events_ = rec.get();
+    sc::AnalyticsEvents::Set(std::move(rec));
   }
   // Starts an engine and the service root, then runs the first frame.
   void Launch(bool development = true) {
@@ -56,8 +74,12 @@ class ServicesTest : public ::testing::Test {
   KXManager* kx() const { return KXManager::instance.get(); }
   KXDataManager* data() const { return kx() ? kx()->dataManager.get() : nullptr; }
 
+  // Names of the analytics events logged since the engine started.
+  const std::vector<std::string>& events() const { return events_->names; }
+
   std::filesystem::path dataDir_;
   std::unique_ptr<sc::Engine> engine_;
+  RecordingAnalyticsEvents* events_ = nullptr;
 };
 
 // A measurement service that records what it is asked to send.
