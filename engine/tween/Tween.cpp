@@ -192,7 +192,7 @@ void SequenceCore::Render(float to) {
   if (to >= local) {
     for (size_t i = 0; i < items.size(); ++i) {
       Item& it = items[i];
-      if (it.start > to) break;
+      if (it.start > to + 1e-5f) break;  // within rounding of the frame sums counts as reached
       if (it.callback) {
         if (!it.fired) {
           it.fired = true;
@@ -204,7 +204,7 @@ void SequenceCore::Render(float to) {
       }
       TweenCore* c = it.tween.get();
       if (c->killed) continue;
-      float cp = std::min(to - it.start, c->FullDuration());
+      float cp = std::clamp(to - it.start, 0.0f, c->FullDuration());
       if (c->started && cp == c->position) continue;  // finished parts must not overwrite later ones
       c->Goto(cp);
       if (killed) return;
