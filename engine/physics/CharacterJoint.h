@@ -2,7 +2,8 @@
 // CharacterJoint: a cone-twist joint for ragdolls, authored on the child part. It joins this
 // object's Rigidbody to `connectedBody` (the parent part; none joins it to the world) at
 // `anchor`, with a twist about `axis` and swings about `swingAxis` and the third axis.
-// The rest pose is the pose of the two bodies when the joint is first made.
+// The rest pose is the pose of the two bodies when the joint is first made. When the connected
+// part is destroyed the joint lets go.
 #include <memory>
 
 #include "engine/core/Component.h"

@@ -168,6 +168,7 @@ void PhysicsWorld::Add(CharacterJoint* j) {
   joints_.push_back(j);
   p.dirty = true;
   p.haveFrames = false;
+  p.connected = false;
   structureDirty_ = true;
 }
 
@@ -564,7 +565,9 @@ void PhysicsWorld::RebuildJoint(CharacterJoint* j) {
   Rigidbody* a = j->GetComponent<Rigidbody>();
   Rigidbody* b = j->connectedBody.get();
   auto live = [](Rigidbody* r) { return r && r->proxy_ && r->proxy_->slot >= 0 && r->proxy_->inWorld; };
-  if (!live(a) || (b && !live(b)) || a == b) {
+  // A joint whose connected part is gone lets go rather than pinning the child to the world.
+  if (b) p.connected = true;
+  if (!live(a) || (b && !live(b)) || a == b || (!b && p.connected)) {
     DestroyJointConstraint(p);
     return;
   }

@@ -80,6 +80,7 @@ struct JointProxy {
   Rigidbody* b = nullptr;
   uint32_t genA = 0, genB = 0;
   bool haveFrames = false;
+  bool connected = false;  // was joined to a body (not to the world)
   btTransform frameA, frameB;  // in each object's frame (no centre-of-mass offset)
   bool dirty = true;
 };
