@@ -322,7 +322,13 @@ bool Animator::FireEvents(float from, float to, bool inclusiveStart) {
     if (n == 0)
       WarnOnce("event:" + d.ev->function, Str("Animator '", go->name(), "': event '", d.ev->function, "' of clip '",
                                               clip->name(), "' has no receiver; skipped"));
-    if (!isActiveAndEnabled() || switches_ != switches || !go->alive()) return false;
+    if (switches_ != switches || !go->alive()) return false;
+    if (!isActiveAndEnabled()) {
+      // Stopped by this event: the playhead waits here, so the events after it still come.
+      stateTime_ = d.at;
+      firstWindow_ = false;
+      return false;
+    }
   }
   return true;
 }

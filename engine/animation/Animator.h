@@ -14,8 +14,9 @@
 //   4. poses the bound transforms (blending from the pose at the switch for the transition's
 //      blend time).
 // Events go to the animator's object with SendMessage; an event nobody receives is logged
-// once per name and skipped. If an event disables or destroys the animator, or switches its
-// state (Play), the rest of that step is dropped. Only the current state fires events; a
+// once per name and skipped. An event that disables the animator stops the playhead at its
+// time (later events of the step come once it is enabled again); one that destroys it or
+// switches its state (Play) drops the rest of that step. Only the current state fires events; a
 // state blending out is frozen. A negative speed plays nothing. A disabled animator neither
 // poses nor fires events.
 #include <string>

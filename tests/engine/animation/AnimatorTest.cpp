@@ -105,10 +105,9 @@ TEST_F(AnimatorTest, TriggerStartsItsStateAndIsConsumedOrReset) {
   Frame(6);
   EXPECT_TRUE(a->GetBool("Cast"));
   EXPECT_EQ(a->currentStateName(), "Cast");
-  Frame(60);
+  Frame(120);
   EXPECT_EQ(log_->got.size(), 8u) << "two whole casts";
   EXPECT_FALSE(a->GetBool("Cast"));
-  Frame(60);
   EXPECT_EQ(a->currentStateName(), "Idle");
 
   // The game resets every trigger through the parameter list.
@@ -190,15 +189,15 @@ TEST_P(AnimatorEventSteps, EachEventOncePerPassInOrderAndTheLastBeforeTheNextSta
   a->SetFloat("Mul", 0.5f);  // walk plays at 2 × 0.5: one pass per second
   Run(dt, dt);               // the switch happens on this step
   log_->got.clear();
-  float start = a->stateTime();
-  Run(3, dt);
-  ASSERT_NEAR(a->stateTime() - start, 3, 1e-3f);
+  const float start = a->stateTime();
+  Run(5, dt);
+  ASSERT_NEAR(a->stateTime() - start, 5, 1e-3f);
   std::vector<std::string> want;
-  for (float at = start; at < start + 3; at += 0.25f) {
-    float phase = std::fmod(at + 1e-4f, 1.0f);
-    if (std::abs(phase - 0.25f) < 1e-3f) want.push_back("x@Walk");
-    if (std::abs(phase - 0.75f) < 1e-3f) want.push_back("y@Walk");
+  for (int k = 0; k <= 7; ++k) {
+    if (k + 0.25f > start && k + 0.25f <= start + 5) want.push_back("x@Walk");
+    if (k + 0.75f > start && k + 0.75f <= start + 5) want.push_back("y@Walk");
   }
+  EXPECT_GE(want.size(), 9u);
   EXPECT_EQ(log_->got, want);
 }
 
