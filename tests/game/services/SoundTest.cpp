@@ -178,3 +178,27 @@ TEST_F(SoundTest, EverySoundTheGamePlaysIsInTheCatalogue) {
 }
 
 }  // namespace Oxvale::Brisklib::test
+
+namespace Oxvale::Brisklib::test {
+
+TEST_F(SoundTest, TheMusicToggleIsAppliedAtOnce) {
+  sound->PlayMusic("MainTheme");
+  sc::AudioSource* music = sound->GetMusicAudiosource();
+  ASSERT_NE(music, nullptr);
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_TRUE(music->loop);
+  EXPECT_FLOAT_EQ(music->volume, 0.5f);
+  data()->ToggleSoundMusic();
+  sound->CheckStartStopMusic();
+  EXPECT_TRUE(music->isPaused());
+  sound->UnPauseMusic();
+  EXPECT_TRUE(music->isPaused()) << "resuming obeys the stored toggle";
+  data()->ToggleSoundMusic();
+  sound->CheckStartStopMusic();
+  EXPECT_TRUE(music->isPlaying());
+  sound->StopMusic();
+  EXPECT_FALSE(music->isPlaying());
+  EXPECT_EQ(sound->GetMusicAudiosource(), music) << "the player stays";
+}
+
+}  // namespace Oxvale::Brisklib::test
