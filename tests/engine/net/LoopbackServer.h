@@ -39,6 +39,8 @@ class LoopbackServer {
     server_.set_keep_alive_timeout(1);  // quick teardown of idle connections
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() only interrupts a server that is already running.
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~LoopbackServer() {
     {

@@ -21,14 +21,17 @@ class WebClientEngine : public ::testing::Test {
     WebClient::ReleaseMain();
   }
 
+  void Frame() {
+    inFrame_ = true;
+    engine_->RunFrame(Engine::kHeadlessFrame);
+    inFrame_ = false;
+  }
   // Runs frames (with a short real pause each) until `done` or a generous real-time limit.
   int FramesUntil(const std::function<bool()>& done) {
     auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int frames = 0;
     while (!done() && std::chrono::steady_clock::now() < limit) {
-      inFrame_ = true;
-      engine_->RunFrame(Engine::kHeadlessFrame);
-      inFrame_ = false;
+      Frame();
       ++frames;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -126,7 +129,7 @@ TEST_F(WebClientEngine, TimeoutFailsWhileFramesKeepRunning) {
   std::optional<WebResponse> res;
   bool otherDone = false;
   WebClient::Main().Get(server_.Url("/slow"), {}, Into(res));
-  engine_->RunFrame(Engine::kHeadlessFrame);
+  Frame();
   EXPECT_FALSE(res) << "the frame returned before the answer";
   // Other requests complete while the slow one waits.
   WebClient::Main().Get(server_.Url("/hello"), {}, [&](const WebResponse& r) { otherDone = r.ok; });
@@ -158,7 +161,7 @@ TEST_F(WebClientEngine, CancelledRequestsAreNeverDelivered) {
   });
   second = web.Get("gopher://y/", {}, Into(cancelledInCallback));
   FramesUntil([&] { return firstCalled; });
-  engine_->RunFrame(Engine::kHeadlessFrame);
+  Frame();
   EXPECT_TRUE(firstCalled);
   EXPECT_FALSE(slow || fast || cancelledInCallback);
   EXPECT_EQ(web.Pending(), 0u);
@@ -168,7 +171,7 @@ TEST_F(WebClientEngine, RequestsInFlightAtShutdownAreDroppedCleanly) {
   bool called = false;
   WebClient::Main().Get(server_.Url("/slow"), {}, [&](const WebResponse&) { called = true; });
   WebClient::Main().Post(server_.Url("/echo"), "x", {}, [&](const WebResponse&) { called = true; });
-  engine_->RunFrame(Engine::kHeadlessFrame);
+  Frame();
   engine_.reset();
   EXPECT_FALSE(called);
   EXPECT_EQ(WebClient::Main().Pending(), 0u) << "a fresh client after shutdown";
@@ -196,7 +199,7 @@ TEST_F(WebClientEngine, RefusedUrlsAndHeadersFailAtTheNextFrame) {
     std::optional<WebResponse> res;
     WebClient::Main().Get(c.url, c.headers, Into(res));
     EXPECT_FALSE(res);
-    engine_->RunFrame(Engine::kHeadlessFrame);
+    Frame();
     ASSERT_TRUE(res) << "refusals are delivered at once, without a network round trip";
     EXPECT_FALSE(res->ok);
     EXPECT_EQ(res->status, 0);
