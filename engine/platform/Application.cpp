@@ -22,6 +22,13 @@ AppState& S() {
   static AppState s;
   return s;
 }
+// Refused addresses are logged without their control characters (no forged log lines).
+std::string Printable(const std::string& s) {
+  std::string out = s.substr(0, 200);
+  for (char& c : out)
+    if ((unsigned char)c < 0x20 || c == 0x7f) c = '?';
+  return out;
+}
 const char* ReachName(NetworkReachability r) {
   switch (r) {
     case NetworkReachability::NotReachable: return "none";
@@ -58,8 +65,8 @@ bool Application::IsOpenableUrl(const std::string& url) {
 
 bool Application::OpenURL(const std::string& url) {
   if (!IsOpenableUrl(url)) {
-    Log::Warning(Str("[Application] OpenURL refused (only http and https addresses are opened): ", url.substr(0, 200)));
-    StandInRecord::Append("application", {{"call", "OpenURL"}, {"url", url.substr(0, 200)}, {"opened", false}});
+    Log::Warning(Str("[Application] OpenURL refused (only http and https addresses are opened): ", Printable(url)));
+    StandInRecord::Append("application", {{"call", "OpenURL"}, {"url", Printable(url)}, {"opened", false}});
     return false;
   }
   bool window = !S().headless && SDL_WasInit(SDL_INIT_VIDEO) != 0;
@@ -73,7 +80,7 @@ bool Application::OpenStorePage(const std::string& appId) {
   bool ok = !appId.empty() && appId.size() <= 200 &&
             std::all_of(appId.begin(), appId.end(), [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '_' || c == '-'; });
   if (!ok) {
-    Log::Warning(Str("[Application] OpenStorePage refused: \"", appId.substr(0, 200), "\" is not an application id"));
+    Log::Warning(Str("[Application] OpenStorePage refused: \"", Printable(appId), "\" is not an application id"));
     return false;
   }
   return OpenURL(S().storePageUrl + appId);
