@@ -1,0 +1,100 @@
+#pragma once
+// Font: a TrueType face (DejaVu Sans by default, from the fonts-dejavu-core package; or a .ttf
+// loaded as "Fonts/Name") whose glyphs are rasterised with stb_truetype on first use into
+// shared atlas textures (white, coverage in alpha). Sizes are em sizes in pixels. A font that
+// cannot be read logs one error and still measures (with a fixed advance) but draws nothing.
+//
+// LayoutText places UTF-8 text in a rect (wrapping at spaces, alignment, truncation, best fit);
+// Text components and TextDraw (text straight onto Draw2D, e.g. for overlays drawn outside any
+// canvas) both use it. Main thread only.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIEnums.h"
+
+namespace sc {
+class Texture;
+}
+
+namespace sc::ui {
+
+// Next code point of UTF-8 text at byte `i` (advanced); malformed bytes read as U+FFFD.
+uint32_t DecodeUtf8(std::string_view s, size_t& i);
+
+class Font : public Object {
+ public:
+  Font();
+  ~Font() override;
+  // Shared default faces; never null.
+  static Font* Default(bool bold = false);
+  // Reads a .ttf/.otf file; an unreadable file gives an invalid font and an error line.
+  static std::unique_ptr<Font> FromFile(const std::string& file);
+
+  bool valid() const;
+  float Ascent(float px) const;
+  float Descent(float px) const;  // negative
+  float LineHeight(float px) const;
+  float Advance(uint32_t cp, float px) const;
+  float Kerning(uint32_t a, uint32_t b, float px) const;
+  // Width of the widest line of `utf8` at em size px.
+  float MeasureText(std::string_view utf8, float px) const;
+
+  struct Glyph {
+    const Texture* texture = nullptr;  // null: nothing to draw (space, missing glyph)
+    Vec4 uv{0, 0, 0, 0};               // u0, vTop, u1, vBottom
+    Vec4 box{0, 0, 0, 0};              // x0, y0, x1, y1 from the pen on the baseline, y up, pixels
+  };
+  // The glyph rasterised at integer em size `pxSize` (clamped to 4..256).
+  const Glyph& GetGlyph(uint32_t cp, int pxSize);
+  // Atlas pages made so far (shared by every font).
+  static size_t AtlasPageCount();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+struct TextSettings {
+  float fontSize = 32;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  HorizontalOverflow horizontalOverflow = HorizontalOverflow::Wrap;
+  VerticalOverflow verticalOverflow = VerticalOverflow::Truncate;
+  float lineSpacing = 1;
+  bool bestFit = false;
+  float minSize = 10;
+  float maxSize = 40;
+};
+
+struct PlacedGlyph {
+  uint32_t cp = 0;
+  Vec2 pen{0, 0};  // on the baseline, local units
+};
+
+struct TextLayout {
+  std::vector<PlacedGlyph> glyphs;
+  float fontSize = 0;       // the size used (best fit may shrink it)
+  int lines = 0;            // lines kept
+  Vec2 size{0, 0};          // extent of the kept lines
+};
+
+TextLayout LayoutText(const Font& font, std::string_view utf8, const Rect& rect, const TextSettings& s);
+
+struct UIMesh;
+// Adds the glyph quads of a layout; `pixelsPerUnit` picks the raster size for sharp glyphs.
+void AppendGlyphs(UIMesh& mesh, Font& font, const TextLayout& layout, const Color& color, float pixelsPerUnit);
+
+class TextDraw {
+ public:
+  // Queues text on Draw2D now, in screen pixels (bottom-left origin), wrapped in `rect`
+  // (x, y, w, h). Call it where Draw2D quads belong: LateUpdate, after the UI pass for text on top.
+  static void Draw(std::string_view utf8, const Vec4& rect, float size, const Color& color,
+                   TextAnchor align = TextAnchor::MiddleCenter, bool bold = false);
+};
+
+}  // namespace sc::ui

@@ -1,0 +1,86 @@
+#include "engine/ui/Text.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+
+namespace sc::ui {
+
+SC_REGISTER(Text, Graphic) {
+  t.Field("text", &Text::text);
+  t.Field("fontSize", &Text::fontSize);
+  t.Field("alignment", &Text::alignment);
+  t.Field("bold", &Text::bold);
+  t.Field("font", &Text::font);
+  t.Field("horizontalOverflow", &Text::horizontalOverflow);
+  t.Field("verticalOverflow", &Text::verticalOverflow);
+  t.Field("lineSpacing", &Text::lineSpacing);
+  t.Field("bestFit", &Text::bestFit);
+  t.Field("minSize", &Text::minSize);
+  t.Field("maxSize", &Text::maxSize);
+}
+
+Font& Text::ResolvedFont() const {
+  if (Font* f = font.get()) return *f;
+  return *Font::Default(bold);
+}
+
+TextSettings Text::settings() const {
+  TextSettings s;
+  s.fontSize = fontSize;
+  s.alignment = alignment;
+  s.horizontalOverflow = horizontalOverflow;
+  s.verticalOverflow = verticalOverflow;
+  s.lineSpacing = lineSpacing;
+  s.bestFit = bestFit;
+  s.minSize = minSize;
+  s.maxSize = maxSize;
+  return s;
+}
+
+namespace {
+bool Same(const TextSettings& a, const TextSettings& b) {
+  return a.fontSize == b.fontSize && a.alignment == b.alignment && a.horizontalOverflow == b.horizontalOverflow &&
+         a.verticalOverflow == b.verticalOverflow && a.lineSpacing == b.lineSpacing && a.bestFit == b.bestFit &&
+         a.minSize == b.minSize && a.maxSize == b.maxSize;
+}
+bool Same(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height; }
+}  // namespace
+
+const TextLayout& Text::Layout() {
+  RectTransform* rt = rectTransform();
+  const Rect r = rt ? rt->rect() : Rect{};
+  const TextSettings s = settings();
+  Font& f = ResolvedFont();
+  if (!cached_ || cacheText_ != text || !Same(r, cacheRect_) || !Same(s, cacheSettings_) || cacheFont_ != &f) {
+    cache_ = LayoutText(f, text, r, s);
+    cacheText_ = text;
+    cacheRect_ = r;
+    cacheSettings_ = s;
+    cacheFont_ = &f;
+    cached_ = true;
+  }
+  return cache_;
+}
+
+float Text::preferredWidth() const { return ResolvedFont().MeasureText(text, fontSize); }
+
+float Text::preferredHeight() const {
+  int lines = 1;
+  for (char c : text) lines += c == '\n';
+  Font& f = ResolvedFont();
+  return float(lines - 1) * f.LineHeight(fontSize) * lineSpacing + f.Ascent(fontSize) - f.Descent(fontSize);
+}
+
+void Text::Populate(UIMesh& mesh) {
+  if (text.empty()) return;
+  const TextLayout& l = Layout();
+  float ppu = 1;
+  if (RectTransform* rt = rectTransform()) {
+    const Mat4& m = rt->screenMatrix();
+    ppu = std::sqrt(m[1][0] * m[1][0] + m[1][1] * m[1][1]);  // screen length of the local y axis
+  }
+  AppendGlyphs(mesh, ResolvedFont(), l, drawColor(), ppu);
+}
+
+}  // namespace sc::ui
