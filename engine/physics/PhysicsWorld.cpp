@@ -919,38 +919,31 @@ void PhysicsWorld::DispatchEvents() {
   std::vector<std::pair<Ref<Collider>, Ref<Collider>>> refs;
   refs.reserve(stepPairs_.size());
   for (auto& sp : stepPairs_) refs.emplace_back(sp.a, sp.b);
-  auto stillTouching = [](Collider* a, Collider* b) { return a && b && a->isSimulated() && b->isSimulated(); };
-  for (size_t i = 0; i < exits_.size(); ++i) {
-    Collider* a = exits_[i].first.get();
-    Collider* b = exits_[i].second.get();
-    if (!stillTouching(a, b)) continue;
-    if (exitTrigger_[i]) {
-      Deliver(a, b, kExit, nullptr);
-      if (stillTouching(a, b)) Deliver(b, a, kExit, nullptr);
-    } else {
-      fill(scratch_, a, b, nullptr, true);
-      Deliver(a, b, kExit, &scratch_);
-      if (!stillTouching(a, b)) continue;
-      fill(scratch_, b, a, nullptr, true);
-      Deliver(b, a, kExit, &scratch_);
+  // Handlers may destroy either side at once, so both are read back through their Refs.
+  auto live = [](const Ref<Collider>& a, const Ref<Collider>& b) {
+    return a && b && a->isSimulated() && b->isSimulated();
+  };
+  auto deliverPair = [&](const Ref<Collider>& ra, const Ref<Collider>& rb, int kind, bool trigger, const StepPair* sp) {
+    if (!live(ra, rb)) return;
+    if (trigger) {
+      Deliver(ra.get(), rb.get(), kind, nullptr);
+      if (live(ra, rb)) Deliver(rb.get(), ra.get(), kind, nullptr);
+      return;
     }
-  }
+    fill(scratch_, ra.get(), rb.get(), sp, true);
+    Deliver(ra.get(), rb.get(), kind, &scratch_);
+    if (!live(ra, rb)) return;
+    fill(scratch_, rb.get(), ra.get(), sp, false);
+    Deliver(rb.get(), ra.get(), kind, &scratch_);
+  };
+  auto exits = std::move(exits_);
+  auto exitTrigger = std::move(exitTrigger_);
+  exits_.clear();
+  exitTrigger_.clear();
+  for (size_t i = 0; i < exits.size(); ++i) deliverPair(exits[i].first, exits[i].second, kExit, exitTrigger[i], nullptr);
   for (size_t i = 0; i < refs.size(); ++i) {
     const StepPair& sp = stepPairs_[i];
-    Collider* a = refs[i].first.get();
-    Collider* b = refs[i].second.get();
-    if (!stillTouching(a, b)) continue;
-    int kind = sp.enter ? kEnter : kStay;
-    if (sp.trigger) {
-      Deliver(a, b, kind, nullptr);
-      if (stillTouching(a, b)) Deliver(b, a, kind, nullptr);
-    } else {
-      fill(scratch_, a, b, &sp, true);
-      Deliver(a, b, kind, &scratch_);
-      if (!stillTouching(a, b)) continue;
-      fill(scratch_, b, a, &sp, false);
-      Deliver(b, a, kind, &scratch_);
-    }
+    deliverPair(refs[i].first, refs[i].second, sp.enter ? kEnter : kStay, sp.trigger, &sp);
   }
 }
 
