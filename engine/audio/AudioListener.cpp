@@ -10,9 +10,10 @@ namespace sc {
 SC_REGISTER(AudioListener, Behaviour) {}
 
 namespace {
+// Never destroyed, so listeners freed during static destruction still find it.
 std::vector<AudioListener*>& Enabled() {
-  static std::vector<AudioListener*> v;
-  return v;
+  static auto* v = new std::vector<AudioListener*>();
+  return *v;
 }
 float g_volume = 1;
 }  // namespace

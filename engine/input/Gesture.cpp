@@ -7,9 +7,10 @@
 namespace sc {
 
 namespace {
+// Never destroyed, so recognisers freed during static destruction still find it.
 std::vector<Gesture*>& Registry() {
-  static std::vector<Gesture*> v;
-  return v;
+  static auto* v = new std::vector<Gesture*>();
+  return *v;
 }
 }  // namespace
 
