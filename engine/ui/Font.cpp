@@ -239,7 +239,7 @@ bool Place(const Font& font, const std::vector<uint32_t>& cps, const Rect& rect,
         std::vector<PlacedGlyph> moved(glyphs.begin() + long(lastSpace) + 1, glyphs.end());
         glyphs.resize(lastSpace);
         endLine(glyphs.size(), spaceX);
-        float shift = moved.empty() ? 0 : moved.front().pen.x;
+        const float shift = moved.empty() ? x : moved.front().pen.x;
         for (auto& g : moved) {
           g.pen.x -= shift;
           glyphs.push_back(g);

@@ -13,7 +13,7 @@ SC_REGISTER(Graphic, Behaviour) {
 
 SC_REGISTER(Image, Graphic) {
   t.Field("sprite", &Image::sprite);
-  t.Field("type", &Image::type);
+  t.Field("imageType", &Image::type);  // "type" names the component in templates
   t.Field("fillMethod", &Image::fillMethod);
   t.Field("fillOrigin", &Image::fillOrigin);
   t.Field("fillAmount", &Image::fillAmount);

@@ -55,7 +55,7 @@ class Image : public Graphic {
   SC_OBJECT(Image)
  public:
   Ref<Sprite> sprite;
-  ImageType type = ImageType::Simple;
+  ImageType type = ImageType::Simple;  // authored as "imageType"
   FillMethod fillMethod = FillMethod::Radial360;
   int fillOrigin = 0;
   float fillAmount = 1;

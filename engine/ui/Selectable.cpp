@@ -64,14 +64,19 @@ void Button::OnPointerClick(const PointerEventData&) { Press(); }
 
 void Button::Press() {
   if (!isActiveAndEnabled() || !IsInteractable()) return;
-  onClick.Raise();
+  // Raised from a copy: a handler may destroy this button (and its event) meanwhile.
+  Event<> handlers = onClick;
+  handlers.Raise();
 }
 
 void Toggle::SetIsOn(bool on, bool notify) {
   if (on == isOn) return;
   isOn = on;
   ShowGraphic();
-  if (notify) onValueChanged.Raise(isOn);
+  if (notify) {
+    Event<bool> handlers = onValueChanged;  // a handler may destroy this toggle
+    handlers.Raise(isOn);
+  }
 }
 
 void Toggle::Start() { ShowGraphic(); }

@@ -1,0 +1,161 @@
+// Canvas scaling, rect placement, layout groups and world-space canvases.
+#include <gtest/gtest.h>
+
+#include "UITestUtil.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/LayoutGroup.h"
+
+namespace sc::test {
+namespace {
+
+using ui::RectTransform;
+
+TEST_F(UITest, CanvasScalesReferenceResolutionToScreen) {
+  struct Case {
+    int w, h;
+    float match;
+  };
+  // Portrait phone sizes; match 0 = width, 1 = height, between = log blend.
+  for (Case c : {Case{1080, 2340, 0}, Case{1080, 2340, 1}, Case{1080, 2340, 0.5f}, Case{540, 1170, 0}, Case{540, 1170, 0.5f}}) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " match " << c.match);
+    Screen::SetSize(c.w, c.h);
+    ui::Canvas* canvas = MakeCanvas("Canvas", 0, c.match);
+    GameObject* full = MakeWidget(canvas, "Full", {0, 0}, {0, 0});
+    RT(full)->Stretch();
+    // Half the reference size, centred.
+    GameObject* half = MakeWidget(canvas, "Half", {0, 0}, {624, 1344});
+    Frame();
+    const float sw = float(c.w) / 1248, sh = float(c.h) / 2688;
+    const float expected = std::pow(sw, 1 - c.match) * std::pow(sh, c.match);
+    EXPECT_NEAR(canvas->scaleFactor(), expected, 1e-5);
+    const auto& f = RT(full)->screenCorners();
+    EXPECT_NEAR(f[0].x, 0, 1e-2);
+    EXPECT_NEAR(f[0].y, 0, 1e-2);
+    EXPECT_NEAR(f[2].x, c.w, 1e-2);
+    EXPECT_NEAR(f[2].y, c.h, 1e-2);
+    const auto& hc = RT(half)->screenCorners();
+    EXPECT_NEAR(hc[2].x - hc[0].x, 624 * expected, 1e-2);
+    EXPECT_NEAR(hc[2].y - hc[0].y, 1344 * expected, 1e-2);
+    // Widgets stand at their screen position in the world too.
+    EXPECT_NEAR(half->transform()->position().x, c.w / 2.0f, 1e-2);
+    EXPECT_NEAR(half->transform()->position().y, c.h / 2.0f, 1e-2);
+    world().DestroyImmediate(canvas->gameObject());
+  }
+  // At match 0 on 1080 wide the width ratio rules: half the reference is exactly half the screen.
+  Screen::SetSize(1080, 2340);
+  EXPECT_NEAR(ui::Canvas::ScaleFor({1248, 2688}, 0, 1080, 2340) * 624, 540, 1e-3);
+  EXPECT_FLOAT_EQ(ui::Canvas::ScaleFor({0, 2688}, 0.5f, 1080, 2340), 1) << "a bad reference does not scale";
+}
+
+TEST_F(UITest, AnchorsPivotAndTransformPlaceTheRect) {
+  Screen::SetSize(1248, 2688);  // scale 1: canvas units are pixels
+  ui::Canvas* canvas = MakeCanvas("Canvas");
+  GameObject* panel = MakeWidget(canvas, "Panel", {0, 0}, {400, 200});
+  RectTransform* p = RT(panel);
+  p->anchorMin = p->anchorMax = {1, 1};
+  p->pivot = {1, 1};
+  p->anchoredPosition = {-10, -20};
+  GameObject* bar = MakeWidget(panel, "Bar", {0, 0}, {0, 50});
+  RectTransform* b = RT(bar);
+  b->anchorMin = {0, 0};
+  b->anchorMax = {1, 0};
+  b->pivot = {0.5f, 0};
+  b->sizeDelta = {-40, 50};  // 20 in from each side
+  Frame();
+  EXPECT_NEAR(p->screenCorners()[2].x, 1238, 1e-3);
+  EXPECT_NEAR(p->screenCorners()[2].y, 2668, 1e-3);
+  EXPECT_NEAR(p->screenCorners()[0].x, 838, 1e-3);
+  EXPECT_NEAR(b->rect().width, 360, 1e-3);
+  EXPECT_NEAR(b->screenCorners()[0].x, 858, 1e-3);
+  EXPECT_NEAR(b->screenCorners()[0].y, 2468, 1e-3);
+
+  // The Transform's rotation and scale apply: turned a quarter, the bar is upright.
+  bar->transform()->SetLocalEulerAngles({0, 0, 90});
+  bar->transform()->SetLocalScale({0.5f, 0.5f, 1});
+  Frame();
+  const auto& c = b->screenCorners();
+  EXPECT_NEAR(std::fabs(c[1].y - c[0].y), 180, 1e-2);
+  EXPECT_NEAR(std::fabs(c[1].x - c[0].x), 0, 1e-2);
+  Vec2 centre = (c[0] + c[2]) * 0.5f;
+  EXPECT_TRUE(b->ContainsScreenPoint(centre));
+  EXPECT_FALSE(b->ContainsScreenPoint(centre + Vec2(50, 0))) << "only 25 wide across";
+
+  // Moving the object from code is kept: it becomes the anchored position.
+  p->transform()->SetPosition({624, 1344, 0});
+  Frame();
+  EXPECT_NEAR(p->ScreenCenter().x, 624 - 200, 1e-2);
+  Frame();
+  EXPECT_NEAR(p->transform()->position().x, 624, 1e-2);
+}
+
+TEST_F(UITest, LayoutGroupsPlaceChildrenInOrder) {
+  Screen::SetSize(1248, 2688);
+  ui::Canvas* canvas = MakeCanvas("Canvas");
+  GameObject* row = MakeWidget(canvas, "Row", {0, 0}, {600, 200}, false);
+  auto* h = row->AddComponent<ui::HorizontalLayoutGroup>();
+  h->spacing = 10;
+  h->childAlignment = ui::TextAnchor::MiddleCenter;
+  std::vector<GameObject*> kids;
+  for (int i = 0; i < 3; ++i) kids.push_back(MakeWidget(row, "K" + std::to_string(i), {0, 0}, {100, 50}));
+  GameObject* hidden = MakeWidget(row, "Hidden", {0, 0}, {100, 50});
+  hidden->SetActive(false);
+  Frame();
+  // 3 × 100 + 2 × 10 = 320 centred in 600: starts 140 in from the row's left (324).
+  float left = 624 - 300 + 140;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(RT(kids[size_t(i)])->screenCorners()[0].x, left + float(i) * 110, 1e-2) << i;
+    EXPECT_NEAR(RT(kids[size_t(i)])->ScreenCenter().y, 1344, 1e-2) << i;
+  }
+
+  GameObject* grid = MakeWidget(canvas, "Grid", {0, 0}, {350, 400}, false);
+  auto* g = grid->AddComponent<ui::GridLayoutGroup>();
+  g->cellSize = {100, 100};
+  g->spacing = {20, 20};
+  g->padding = {10, 10, 10, 10};
+  std::vector<GameObject*> cells;
+  for (int i = 0; i < 5; ++i) cells.push_back(MakeWidget(grid, "C" + std::to_string(i), {0, 0}, {1, 1}));
+  Frame();
+  // 330 inner width holds 2 columns (100 + 20 + 100 = 220; a third needs 340).
+  const Vec2 topLeft{624 - 175 + 10, 1344 + 200 - 10};
+  for (int i = 0; i < 5; ++i) {
+    const auto& cc = RT(cells[size_t(i)])->screenCorners();
+    EXPECT_NEAR(cc[3].x, topLeft.x + float(i % 2) * 120, 1e-2) << i;
+    EXPECT_NEAR(cc[3].y, topLeft.y - float(i / 2) * 120, 1e-2) << i;
+    EXPECT_NEAR(cc[2].x - cc[3].x, 100, 1e-2);
+  }
+  g->constraint = ui::GridConstraint::FixedColumnCount;
+  g->constraintCount = 3;
+  Frame();
+  EXPECT_NEAR(RT(cells[2])->screenCorners()[3].y, topLeft.y, 1e-2) << "third cell on the first row";
+}
+
+TEST_F(UITest, WorldCanvasFollowsItsObjectOnScreen) {
+  GameObject* camGo = world().CreateGameObject("Cam");
+  camGo->SetTag("MainCamera");
+  auto* cam = camGo->AddComponent<Camera>();
+  ui::Canvas* bar = MakeCanvas("HpBar");
+  bar->renderMode = ui::CanvasRenderMode::WorldSpace;
+  RT(bar->gameObject())->sizeDelta = {100, 10};
+  bar->transform()->SetPosition({0, 0, 10});
+  bar->transform()->SetLocalScale({0.01f, 0.01f, 0.01f});  // 100 units = 1 m
+  GameObject* fill = MakeWidget(bar, "Fill", {0, 0}, {0, 0});
+  RT(fill)->Stretch();
+  Frame();
+  EXPECT_TRUE(bar->visible());
+  Vec2 c = RT(fill)->ScreenCenter();
+  EXPECT_NEAR(c.x, 270, 0.05);
+  EXPECT_NEAR(c.y, 585, 0.05);
+  // 1 m at 10 m covers what the camera's projection says.
+  const float metre = cam->WorldToScreenPoint({0.5f, 0, 10}).x - cam->WorldToScreenPoint({-0.5f, 0, 10}).x;
+  const auto& k = RT(fill)->screenCorners();
+  EXPECT_NEAR(k[1].x - k[0].x, metre, 0.05);
+  EXPECT_EQ(ui::EventSystem::RaycastTop(c), fill);
+
+  bar->transform()->SetPosition({0, 0, -5});  // behind the camera
+  Frame();
+  EXPECT_FALSE(bar->visible());
+  EXPECT_EQ(ui::EventSystem::RaycastTop(c), nullptr);
+}
+
+}  // namespace
+}  // namespace sc::test
