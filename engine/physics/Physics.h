@@ -1,7 +1,8 @@
 #pragma once
 // Physics: queries against the colliders of the running world, gravity and the layer collision
-// matrix. Queries first take in colliders enabled or changed since the last step; poses are
-// those of the last fixed step unless SyncTransforms() is called. Main thread only.
+// matrix. Queries first take in colliders enabled, disabled or re-parented since the last step;
+// edited fields and poses are those of the last fixed step unless SyncTransforms() is called.
+// Main thread only.
 #include <vector>
 
 #include "engine/core/Math.h"

@@ -667,6 +667,11 @@ void PhysicsWorld::Flush() {
   }
 }
 
+void PhysicsWorld::FlushForQuery() {
+  World* w = World::CurrentOrNull();
+  if (structureDirty_ || (w && w->hierarchyVersion() != seenHierarchy_)) Flush();
+}
+
 void PhysicsWorld::SyncTransforms() {
   for (Rigidbody* b : bodies_) {
     BodyProxy& p = *b->proxy_;
@@ -1113,7 +1118,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dir, RaycastHit& hit, float maxDistance, int mask, bool triggers) {
-  Flush();
+  FlushForQuery();
   Vec3 d = math::Normalized(dir);
   if (glm::length(d) < 0.5f || !(maxDistance > 0)) return false;
   float len = std::min(maxDistance, kMaxRay);
@@ -1131,7 +1136,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dir, RaycastHit& hit,
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& dir, float maxDistance, int mask, bool triggers) {
-  Flush();
+  FlushForQuery();
   Vec3 d = math::Normalized(dir);
   if (glm::length(d) < 0.5f || !(maxDistance > 0)) return {};
   float len = std::min(maxDistance, kMaxRay);
@@ -1149,7 +1154,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
 
 bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dir, RaycastHit& hit, float maxDistance, int mask,
                               bool triggers) {
-  Flush();
+  FlushForQuery();
   Vec3 d = math::Normalized(dir);
   if (glm::length(d) < 0.5f || !(maxDistance > 0) || !(radius > 0)) return false;
   float len = std::min(maxDistance, kMaxRay);
@@ -1168,7 +1173,7 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dir,
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& p, float r, int mask, bool triggers, bool firstOnly) {
-  Flush();
+  FlushForQuery();
   if (!(r > 0)) return {};
   btSphereShape sphere(r);
   btCollisionObject probe;

@@ -101,6 +101,9 @@ class PhysicsWorld {
 
   // Takes in structural changes (new, removed, re-parented or edited components).
   void Flush();
+  // The part of Flush queries need: new, removed and re-parented components (edited fields
+  // wait for the step).
+  void FlushForQuery();
   // Pushes transform changes to Bullet.
   void SyncTransforms();
   // One fixed step: flush, sync, forces, step, write back, events.
