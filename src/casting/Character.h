@@ -1,0 +1,54 @@
+#pragma once
+// Character: the player's hand-seal caster in the level. It turns pattern points into a
+// pattern, discovers and binds spells, asks the skill catalogue to cast them, and owns the
+// death of the player (a ragdoll fall).
+#include <string>
+
+#include "casting/SpecialMove.h"
+#include "core/KXBehaviour.h"
+#include "engine/animation/Animator.h"
+
+namespace Oxvale {
+
+class UltimateManager;
+
+class Character : public KXBehaviour {
+  SC_OBJECT(Character)
+ public:
+  int characterId = 0;
+  bool isMan = true;
+  sc::Ref<sc::GameObject> handRPos;
+  sc::Ref<sc::GameObject> handLPos;
+  sc::Ref<sc::GameObject> camPos;
+  SpecialMove currentSpecialMove = SpecialMove::simple;
+  float animatorSpeed = 1.5f;
+  std::string currentSkillID;
+  std::string _previousID = "-1";
+  sc::Ref<sc::Animator> animator;
+  // The skill catalogue on this object; casting operations are called on it by name.
+  sc::Ref<sc::Behaviour> _skillManager;
+  sc::Ref<UltimateManager> ultimateManager;
+  int currentDuoSkillMax = 0;
+  int currentTrioSkillMax = 0;
+  int currentQuadraSkillMax = 0;
+  int currentPentaSkillMax = 0;
+
+  void Awake() override;
+  void OnEnable() override;
+
+  void AddPointID(const std::string& pointID);
+  void TestSkill();
+  bool UseSkill(const std::string& skill, const std::string& use, int linesNum);
+  void UseSkill(const std::string& use, int spellNum);
+  void CreateSkill(int& currentMax, int resourceMax, const std::string& currentMaxString, const std::string& skill, int linesNum);
+  void ClearSkillChoice();
+  void CleanTransform();
+  void ResetAllTriggers();
+  void SpellFeedBack();
+  void Die();
+
+  // Applies the special move in force (shows or hides the HUD's special button).
+  void SpecialSkill();
+};
+
+}  // namespace Oxvale

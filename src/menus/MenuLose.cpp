@@ -1,0 +1,9 @@
+#include "menus/MenuLose.h"
+
+namespace Oxvale {
+
+SC_REGISTER(MenuLose, AMenu) {}
+
+void MenuLose::Start() {}
+
+}  // namespace Oxvale
