@@ -13,7 +13,7 @@ for run in 1 2; do
   if [[ $count -ne 1 ]]; then
     echo "run $run: expected the start line once, got $count"; exit 1
   fi
-  first_scene=$(grep -n "scene 'Empty' loaded" <<<"$log" | head -1 | cut -d: -f1)
+  first_scene=$(grep -n "scene '.*' loaded" <<<"$log" | head -1 | cut -d: -f1)
   facade=$(grep -n "KXManager : Initialize !" <<<"$log" | head -1 | cut -d: -f1)
   if [[ -z $first_scene || $facade -gt $first_scene ]]; then
     echo "run $run: the facade must start before the first scene"; exit 1
