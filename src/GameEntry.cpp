@@ -8,7 +8,7 @@ namespace Oxvale {
 int RunGame(sc::Engine& engine, const sc::CommandLine& cl) {
   // The publisher services exist before any scene component is created.
   Brisklib::KXBootstrapper::ExecuteKXManager();
-  std::string scene = cl.scene.empty() ? "Empty" : cl.scene;
+  std::string scene = cl.scene.empty() ? "Game" : cl.scene;
   if (!sc::SceneManager::LoadSceneNow(scene)) return 1;
   return engine.Run(cl.frames);
 }
