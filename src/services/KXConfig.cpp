@@ -75,6 +75,9 @@ void KXConfig::Reflect(sc::TypeBuilder<KXConfig>& t) {
   t.Field("BidderIosInterstitial", &KXConfig::BidderIosInterstitial);
   t.Field("BidderIosRewarded", &KXConfig::BidderIosRewarded);
   t.Field("BidderIosBanner", &KXConfig::BidderIosBanner);
+  t.Field("AttributionApiKey", &KXConfig::AttributionApiKey);
+  t.Field("ApiUrlProd", &KXConfig::ApiUrlProd);
+  t.Field("ApiUrlDev", &KXConfig::ApiUrlDev);
 }
 
 void KXConfig::LogWarning(const std::string& msg) { sc::Log::Warning("[Brisklib][CONFIG]" + msg); }

@@ -58,6 +58,12 @@ class KXConfig : public sc::Object {
   std::string IosInterstitial, IosRewarded, IosBanner;
   std::string BidderAndroidAppID, BidderAndroidInterstitial, BidderAndroidRewarded, BidderAndroidBanner;
   std::string BidderIosAppID, BidderIosInterstitial, BidderIosRewarded, BidderIosBanner;
+  // The attribution partner's API key (a secret: never logged).
+  std::string AttributionApiKey;
+  // Bases of the publisher's web API, each followed by the version number. Store builds use the
+  // production base only, and only over TLS.
+  std::string ApiUrlProd = "https://api.oxvale.com/v";
+  std::string ApiUrlDev = "http://dev.oxvale.com/v";
 
   static void Reflect(sc::TypeBuilder<KXConfig>& t);
 
