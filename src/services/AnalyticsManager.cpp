@@ -6,6 +6,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Guid.h"
+#include "engine/platform/LocalNotifications.h"
 #include "services/ABTestingManager.h"
 #include "services/AdsManager.h"
 #include "services/KXDataManager.h"
@@ -317,11 +318,11 @@ void AnalyticsManager::OnApplicationPause(bool paused) {
   if (!_onStart) return;
   if (paused) {
     SessionEnd();
-    pauseTime = std::chrono::system_clock::now();
+    pauseTime = sc::LocalNotifications::Now();
     return;
   }
   SessionStart();
-  const double away = std::chrono::duration<double>(std::chrono::system_clock::now() - pauseTime).count();
+  const double away = double(sc::LocalNotifications::Now() - pauseTime);
   _pauseToSubtract = float(std::max(0.0, away));
   // A pause measured as zero still makes the next frame the one that spans it.
   if (_pauseToSubtract <= 0) _pauseToSubtract = 1e-6f;

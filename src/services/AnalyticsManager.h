@@ -138,7 +138,8 @@ class AnalyticsManager : public KXAnalyticsService {
   int _fpsNoAdsNb = 0;
   float _fpsAdsTime = 0;
   int _fpsAdsNb = 0;
-  std::chrono::system_clock::time_point pauseTime;
+  // Wall-clock seconds (the platform clock, replaceable in tests) of the last trip to the background.
+  int64_t pauseTime = 0;
   // Real seconds spent in the background, taken off the first frame after the return.
   float _pauseToSubtract = 0;
 };
