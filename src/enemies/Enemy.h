@@ -4,6 +4,7 @@
 // strikes on contact, and is hurt, pushed, slowed, frightened, stunned, bubbled or turned only
 // through the operations below. A counted death fills the gauge, pays coins and leaves the wave.
 #include <functional>
+#include <vector>
 
 #include "core/KXBehaviour.h"
 #include "engine/animation/Animator.h"
@@ -90,6 +91,13 @@ class Enemy : public KXBehaviour {
   void StopSlow();
   void SetUpDifficulty();
   void SetBarWidth(float w);
+  void FaceBarToCharacter();
+  // Tints every body part (slowed: cyan) or gives each its own colour back.
+  void SetSkinColor(bool slowed);
+  // A live, free enemy whose agent is on: the only kind a status end may re-aim.
+  bool AgentSteerable() const;
+  // The death of a turned enemy: smoke for a soldier, an ordinary death otherwise.
+  void DieMC();
 
   sc::Ref<sc::Rigidbody> _rb;
   sc::Ref<sc::NavMeshAgent> _agent;
@@ -103,6 +111,12 @@ class Enemy : public KXBehaviour {
   sc::Vec3 _startPos{0, 0, 0};
   sc::Ref<Enemy> _targetE;
   bool _mc = false;
+  struct SkinPart {
+    sc::Ref<sc::MeshRenderer> renderer;
+    sc::Color baseColor;
+  };
+  std::vector<SkinPart> _skinParts;
+  sc::Ref<sc::GameObject> _hpBarObject;  // the bar's world canvas, removed at death
 };
 
 }  // namespace Oxvale

@@ -1,0 +1,130 @@
+#pragma once
+// A headless game with the service root, the core objects, a player, the repository's enemy
+// and effect templates, and a small map of this test's own: a ground the navigation mesh bakes
+// from, a first wave of two "Enemies/Enemy0" 12 units in front of the character, and a later
+// wave of one. The character is a plain capsule tagged "Player".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "casting/Character.h"
+#include "casting/Player.h"
+#include "core/Cam.h"
+#include "core/DataManager.h"
+#include "core/Game.h"
+#include "core/Map.h"
+#include "core/ResourcesManager.h"
+#include "core/Step.h"
+#include "enemies/Enemy.h"
+#include "enemies/FxDictionnary.h"
+#include "engine/app/Engine.h"
+#include "engine/data/Resources.h"
+#include "engine/render/Camera.h"
+#include "services/KXBootstrapper.h"
+#include "services/KXManager.h"
+
+namespace Oxvale::test {
+
+class EnemyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dataDir_ = std::filesystem::path(::testing::TempDir()) / ("sealcast-enemies-" + name);
+    std::filesystem::remove_all(dataDir_);
+    sc::EngineConfig c;
+    c.headless = true;
+    c.contentDir = SC_TEST_CONTENT_DIR;
+    c.generatedDir = SC_TEST_GENERATED_DIR;
+    c.dataDir = dataDir_ / "data";
+    c.seed = 11;
+    engine_ = std::make_unique<sc::Engine>(c);
+    engine_->Init();
+    WriteContent();
+    sc::Resources::SetRoots({dataDir_ / "content", SC_TEST_CONTENT_DIR, SC_TEST_GENERATED_DIR});
+  }
+  void TearDown() override {
+    engine_.reset();
+    std::filesystem::remove_all(dataDir_);
+  }
+  sc::World& world() { return engine_->world(); }
+  void Frame(int n = 1) {
+    for (int i = 0; i < n; ++i) engine_->RunFrame(sc::Engine::kHeadlessFrame);
+  }
+  void Seconds(float s) { Frame(int(s * 60 + 0.5f)); }
+
+  void WriteContent() {
+    std::filesystem::path root = dataDir_ / "content";
+    std::filesystem::create_directories(root / "Maps");
+    std::filesystem::create_directories(root / "Characters");
+    std::ofstream(root / "Characters" / "Chara0.json") << R"({
+      "name": "Chara0", "components": [ { "type": "Character" } ],
+      "children": [ { "name": "Body", "tag": "Player",
+        "components": [ { "type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.4, "height": 2 } ] } ] })";
+    std::ofstream(root / "Maps" / "Map0.json") << R"({
+      "name": "Map0",
+      "components": [ { "type": "Map", "stepsParent": { "ref": "Steps" } },
+                      { "type": "NavMeshSurface", "layerMask": 256 } ],
+      "children": [
+        { "name": "Ground", "layer": 8, "position": [0, -0.5, 15], "scale": [30, 1, 50],
+          "components": [ { "type": "BoxCollider" } ] },
+        { "name": "Steps", "children": [
+          { "name": "Step0", "components": [ { "type": "Step", "enemiesParent": { "ref": "Steps/Step0/Enemies" } } ],
+            "children": [ { "name": "Enemies", "children": [
+              { "template": "Enemies/Enemy0", "name": "A", "position": [-2, 0, 12], "rotation": [0, 180, 0] },
+              { "template": "Enemies/Enemy0", "name": "B", "position": [2, 0, 12], "rotation": [0, 180, 0] } ] } ] },
+          { "name": "Step1", "position": [0, 0, 20],
+            "components": [ { "type": "Step", "enemiesParent": { "ref": "Steps/Step1/Enemies" } } ],
+            "children": [ { "name": "Enemies", "children": [
+              { "template": "Enemies/Enemy0", "name": "C", "position": [0, 0, 12], "rotation": [0, 180, 0] } ] } ] } ] } ] })";
+  }
+
+  // The game scene's objects, the effect table, and the map loaded by entering Home.
+  void BuildGame(Difficulty difficulty = Difficulty::normal) {
+    Brisklib::KXBootstrapper::ExecuteKXManager();
+    sc::GameObject* rig = world().CreateDormant("CamRig");
+    cam_ = rig->AddComponent<Cam>();
+    sc::GameObject* camGo = world().CreateDormant("Main Camera");
+    camGo->transform()->SetParent(rig->transform(), false);
+    cam_->kxCamera = sc::Ref<sc::Camera>(camGo->AddComponent<sc::Camera>());
+    world().Awaken(rig);
+
+    sc::GameObject* p = world().CreateDormant("Player");
+    player_ = p->AddComponent<Player>();
+    world().Awaken(p);
+
+    sc::Instantiate(sc::Resources::LoadTemplate(FxDictionnary::kTemplatePath));
+
+    sc::GameObject* g = world().CreateDormant("Game");
+    game_ = g->AddComponent<Game>();
+    g->AddComponent<DataManager>();
+    auto* res = g->AddComponent<ResourcesManager>();
+    res->numberMaps = 1;
+    game_->currentDifficulty = difficulty;
+    world().Awaken(g);
+    Frame(2);  // Home: the map is built and its mesh baked
+    ASSERT_TRUE(game_->map) << "the test map did not load";
+  }
+  // Playing: the first wave starts 0.25 s later.
+  void Play() {
+    game_->set_state(Game::States::Playing);
+    Seconds(0.35f);
+  }
+
+  Step* StepAt(int i) const { return game_->map->steps.size() > size_t(i) ? game_->map->steps[size_t(i)].get() : nullptr; }
+  Enemy* EnemyNamed(const std::string& n) const {
+    for (Enemy* e : game_->map->GetComponentsInChildren<Enemy>(true))
+      if (e->gameObject()->name() == n) return e;
+    return nullptr;
+  }
+  Character* chara() const { return player_->Character(); }
+
+  std::filesystem::path dataDir_;
+  std::unique_ptr<sc::Engine> engine_;
+  Game* game_ = nullptr;
+  Player* player_ = nullptr;
+  Cam* cam_ = nullptr;
+};
+
+}  // namespace Oxvale::test
