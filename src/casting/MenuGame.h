@@ -67,6 +67,14 @@ class MenuGame : public AMenu {
   void LockSystem();
   void Locking(sc::GameObject* item, bool locking);
   void TutoCTA();
+
+  // Screen pixels per canvas unit of the canvas that holds the HUD (1 before any layout).
+  float CanvasScale() const;
+
+ private:
+  sc::CoroutineId _readyCall = 0;  // the pending delayed UltimateReady, 0 when none
+  sc::Color _gaugeColor{1, 1, 1, 1};
+  bool _gaugeColorTaken = false;
 };
 
 }  // namespace Oxvale

@@ -1,5 +1,8 @@
 #pragma once
 // AMenu: base of the full-screen menus the game state machine shows and hides.
+#include <functional>
+#include <string>
+
 #include "core/KXBehaviour.h"
 
 namespace Oxvale {
@@ -11,6 +14,14 @@ class AMenu : public KXBehaviour {
   virtual void Display();
   // Deactivates it.
   virtual void Hide();
+
+ protected:
+  // The menus' one click sound (volume 1, pitch 1, key "", delta 0.03).
+  static void PlayButtonSound(const std::string& soundName = "Button");
+  // An interstitial, then `then` once the ad step is over (at once without an ads service).
+  static void ShowInterstitialThen(std::function<void()> then);
+  // A rewarded ad; `onResult(granted)` once it is over (not granted without an ads service).
+  static void ShowRewardedThen(std::function<void(bool)> onResult);
 };
 
 }  // namespace Oxvale

@@ -2,7 +2,10 @@
 // MenuHome: the screen of the Home state, in front of the idle level — the play button (after
 // an interstitial), the character carousel, difficulty, spell dex, settings and the rewarded
 // bonuses.
+#include <string>
+
 #include "menus/AMenu.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -20,13 +23,22 @@ class MenuHome : public AMenu {
   sc::Ref<sc::ui::Image> specialInfo;
   sc::Ref<sc::ui::Text> textUlt;
   sc::Ref<sc::ui::Text> textSpecial;
+  // Icons of the ultimates and special moves shown in the info line.
+  sc::Ref<sc::Sprite> none, dash, mountain, demon, shadow, genki, sword;
+  sc::Ref<sc::Sprite> doubleCharge, doubleAnim, mindControl, slowTime, copyLast, ghostBall;
 
   void Start() override;
+  void OnEnable() override;
   // Shows whether the given character may be played.
   void CheckUnlock(Character* character);
   // Shows the name and icon of the current character's ultimate and special move.
   void ChangeUltText();
   void Play();
+
+  // Stored unlock flag, or one of the always available demon characters.
+  static bool IsAvailable(int characterId);
+  // The localised text of a display key (the key itself without a localisation service).
+  static std::string Localized(const std::string& key);
 };
 
 }  // namespace Oxvale
