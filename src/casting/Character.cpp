@@ -1,6 +1,20 @@
 #include "casting/Character.h"
 
-#include "core/Pending.h"
+#include <set>
+
+#include "casting/MenuGame.h"
+#include "casting/Player.h"
+#include "core/Cam.h"
+#include "core/DataManager.h"
+#include "core/Game.h"
+#include "core/ResourcesManager.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/tween/Tween.h"
+#include "services/KXManager.h"
+#include "services/SoundManager.h"
+#include "services/VibrationManager.h"
+#include "ultimates/UltimateManager.h"
 
 namespace Oxvale {
 
@@ -12,20 +26,251 @@ SC_REGISTER(Character, KXBehaviour) {
   t.Field("camPos", &Character::camPos);
   t.Field("currentSpecialMove", &Character::currentSpecialMove);
   t.Field("animatorSpeed", &Character::animatorSpeed);
+  // Animation events of the character's clips call these by name.
+  t.Method("ClearSkillChoice", &Character::ClearSkillChoice);
+  t.Method("CleanTransform", &Character::CleanTransform);
+  t.Method("SpellFeedBack", &Character::SpellFeedBack);
 }
 
-void Character::Awake() { KXBehaviour::Awake(); }
-void Character::OnEnable() {}
-void Character::AddPointID(const std::string&) { SC_PENDING(); }
-void Character::TestSkill() { SC_PENDING(); }
-bool Character::UseSkill(const std::string&, const std::string&, int) { SC_PENDING(); return false; }
-void Character::UseSkill(const std::string&, int) { SC_PENDING(); }
-void Character::CreateSkill(int&, int, const std::string&, const std::string&, int) { SC_PENDING(); }
-void Character::ClearSkillChoice() { SC_PENDING(); }
-void Character::CleanTransform() { SC_PENDING(); }
-void Character::ResetAllTriggers() { SC_PENDING(); }
-void Character::SpellFeedBack() { SC_PENDING(); }
-void Character::Die() { SC_PENDING(); }
-void Character::SpecialSkill() { SC_PENDING(); }
+namespace {
+
+// Tier table: index = pattern length − 2 (5 and more share the last entry).
+struct Tier {
+  const char* word;
+  const char* prefix;
+  const char* countKey;
+  int Character::*count;
+};
+const Tier kTiers[4] = {
+    {"duoSkill", "UseDuoSkill", "currentDuoSkillMax", &Character::currentDuoSkillMax},
+    {"trioSkill", "UseTrioSkill", "currentTrioSkillMax", &Character::currentTrioSkillMax},
+    {"quadraSkill", "UseQuadraSkill", "currentQuadraSkillMax", &Character::currentQuadraSkillMax},
+    {"pentaSkill", "UsePentaSkill", "currentPentaSkillMax", &Character::currentPentaSkillMax},
+};
+
+Brisklib::SoundManager* Sounds() {
+  return KXBehaviour::KXMANAGER ? KXBehaviour::KXMANAGER->soundManager.get() : nullptr;
+}
+Brisklib::VibrationManager* Haptics() {
+  return KXBehaviour::KXMANAGER ? KXBehaviour::KXMANAGER->vibrationManager.get() : nullptr;
+}
+void PlaySound(const std::string& name, float volume) {
+  if (auto* s = Sounds()) s->PlayEffect(name, volume, sc::Random::Range(0.8f, 1.2f), "", 0.03f);
+}
+MenuGame* Hud() { return KXBehaviour::GAME ? KXBehaviour::GAME->menuGame.get() : nullptr; }
+
+// Keeps each point at its first occurrence: "01021" -> "012".
+std::string WithoutRepeats(const std::string& s) {
+  std::string out;
+  std::set<char> seen;
+  for (char c : s)
+    if (seen.insert(c).second) out.push_back(c);
+  return out;
+}
+
+}  // namespace
+
+int Character::StoredInt(const std::string& key) const {
+  if (!DATAMANAGER) {
+    sc::Log::Warning(sc::Str("Character: no DataManager; '", key, "' reads as 0"));
+    return 0;
+  }
+  return DATAMANAGER->GetWhateverInt(key);
+}
+
+void Character::StoreInt(const std::string& key, int value) {
+  if (!DATAMANAGER) {
+    sc::Log::Warning(sc::Str("Character: no DataManager; '", key, "' is not stored"));
+    return;
+  }
+  DATAMANAGER->SetWhateverInt(key, value);
+}
+
+sc::Behaviour* Character::FindCaster(const std::string& operation) const {
+  for (auto& c : gameObject()->components()) {
+    auto* b = dynamic_cast<sc::Behaviour*>(c.get());
+    if (b && b->GetType().FindMethod(operation)) return b;
+  }
+  return nullptr;
+}
+
+void Character::Awake() {
+  KXBehaviour::Awake();
+  animator = sc::Ref<sc::Animator>(GetComponent<sc::Animator>());
+  _skillManager = sc::Ref<sc::Behaviour>(FindCaster("UseDuoSkill1"));
+  ultimateManager = sc::Ref<UltimateManager>(GetComponent<UltimateManager>());
+  if (animator) animator->speed = animatorSpeed;
+  else sc::Log::Warning(sc::Str("Character '", gameObject()->name(), "': no Animator"));
+  // The ragdoll parts' colliders stay off until death (templates cannot author them off).
+  for (int i = 0; i < transform()->childCount(); ++i)
+    for (sc::Collider* c : transform()->GetChild(i)->gameObject()->GetComponentsInChildren<sc::Collider>(true)) c->SetEnabled(false);
+  currentPentaSkillMax = StoredInt("currentPentaSkillMax");
+  currentQuadraSkillMax = StoredInt("currentQuadraSkillMax");
+  currentTrioSkillMax = StoredInt("currentTrioSkillMax");
+  currentDuoSkillMax = StoredInt("currentDuoSkillMax");
+}
+
+void Character::OnEnable() {
+  ClearSkillChoice();
+  SpecialSkill();
+  if (CAM) CAM->FadeSepia(0, 0.01f);
+}
+
+void Character::AddPointID(const std::string& pointID) {
+  if (pointID == _previousID) return;
+  // The ghost-ball special move fires here once the special moves exist.
+  currentSkillID += pointID;
+  _previousID = pointID;
+  SpellFeedBack();
+}
+
+void Character::TestSkill() {
+  if (PLAYER && PLAYER->usingPower) return;
+  PlaySound("Cast", 1);
+  CleanTransform();
+  currentSkillID = WithoutRepeats(currentSkillID);
+  if (MenuGame* hud = Hud()) hud->lastSpell = currentSkillID;
+  const int len = int(currentSkillID.size());
+  if (len < 2) return;
+  const int linesNum = len > 5 ? 5 : len;
+  const Tier& tier = kTiers[linesNum - 2];
+  if (!DATAMANAGER) {
+    // Without the store a binding could never be read back (discovery would not end).
+    sc::Log::Error("Character: no DataManager; the pattern is not cast");
+    return;
+  }
+  if (UseSkill(tier.word, tier.prefix, linesNum)) return;
+  const int resourceMax = RESOURCESMANAGER ? RESOURCESMANAGER->TierMax(linesNum - 2) : 0;
+  if (resourceMax <= 0) {
+    sc::Log::Error(sc::Str("Character: tier '", tier.word, "' has no spells; the pattern is not bound"));
+    return;
+  }
+  CreateSkill(this->*tier.count, resourceMax, tier.countKey, tier.word, linesNum);
+}
+
+void Character::StorePowerName(int linesNum, int n) {
+  if (!RESOURCESMANAGER) return;
+  const size_t tier = size_t(linesNum - 2);
+  const auto& spells = RESOURCESMANAGER->spells;
+  if (tier >= spells.size() || n < 1 || size_t(n) > spells[tier].spells.size()) {
+    sc::Log::Warning(sc::Str("Character: spell ", n, " of tier ", tier, " is missing from the catalogue"));
+    return;
+  }
+  const std::string& name = spells[tier].spells[size_t(n - 1)].powerName;
+  if (!name.empty()) StoreInt(name, n);
+}
+
+bool Character::UseSkill(const std::string& skill, const std::string& use, int linesNum) {
+  const int n = StoredInt(skill + currentSkillID);
+  if (n <= 0) return false;
+  if (PLAYER) PLAYER->usingPower = true;
+  if (MenuGame* hud = Hud()) hud->FinishLine();
+  StorePowerName(linesNum, n);
+  CastLater(use + std::to_string(n));
+  return true;
+}
+
+void Character::UseSkill(const std::string& use, int spellNum) {
+  if (PLAYER) PLAYER->usingPower = true;
+  if (MenuGame* hud = Hud()) hud->FinishLine();
+  CastLater(use + std::to_string(spellNum));
+}
+
+void Character::CastLater(const std::string& operation) {
+  if (sc::Behaviour* caster = FindCaster(operation)) _skillManager = sc::Ref<sc::Behaviour>(caster);
+  sc::Ref<Character> self(this);
+  auto cast = [self, operation] {
+    if (!self) return;
+    if (sc::SendMessage(self->gameObject(), operation) > 0) return;
+    // Nobody offers the operation: play the plain casting clip, whose last event ends the
+    // casting state, so the next stroke can begin.
+    if (self->_warnedCasts.insert(operation).second)
+      sc::Log::Info(sc::Str("Character: no casting operation '", operation, "' on '", self->gameObject()->name(), "'"));
+    if (self->animator) self->animator->SetTrigger("Cast");
+    else self->ClearSkillChoice();
+  };
+  // The wait belongs to the catalogue when there is one, else to the character.
+  if (_skillManager) _skillManager->Invoke(0.5f, cast, false);
+  else InvokeCallback(0.5f, cast, false);
+}
+
+void Character::CreateSkill(int& currentMax, int resourceMax, const std::string& currentMaxString, const std::string& skill, int linesNum) {
+  if (currentMax < resourceMax) {
+    currentMax += 1;
+    StorePowerName(linesNum, currentMax);
+    StoreInt(currentMaxString, currentMax);
+    StoreInt(skill + currentSkillID, currentMax);
+    // The spell dex that would show the new card comes with its own feature.
+  } else {
+    StoreInt(skill + currentSkillID, sc::Random::Range(1, resourceMax + 1));
+  }
+  TestSkill();
+}
+
+void Character::ClearSkillChoice() {
+  if (PLAYER) PLAYER->usingPower = false;
+  if (animator) {
+    animator->SetBool("Jutsuing", false);
+    ResetAllTriggers();
+  }
+  _previousID = "-1";
+  currentSkillID = "";
+  if (MenuGame* hud = Hud()) {
+    hud->ResetUI();
+    if (hud->skillsDisk) hud->skillsDisk->SetActive(true);
+  }
+}
+
+void Character::CleanTransform() {
+  sc::Transform* t = transform();
+  for (int i = t->childCount() - 1; i >= 3; --i) sc::Destroy(t->GetChild(i)->gameObject());
+  if (handRPos) {
+    sc::Transform* hand = handRPos->transform();
+    for (int i = hand->childCount() - 1; i >= 0; --i) sc::Destroy(hand->GetChild(i)->gameObject());
+  }
+}
+
+void Character::ResetAllTriggers() {
+  if (!animator) return;
+  // Copied: resetting must not depend on the list staying put.
+  const std::vector<sc::AnimatorControllerParameter> params = animator->parameters();
+  for (const auto& p : params)
+    if (p.type == sc::AnimatorParameterType::Trigger) animator->ResetTrigger(p.name);
+}
+
+void Character::SpellFeedBack() {
+  MenuGame* hud = Hud();
+  if (!hud || !hud->skillsDisk) return;
+  sc::Transform* disk = hud->skillsDisk->transform();
+  sc::Tweens::Kill(disk);
+  disk->SetPosition(hud->_basPos);
+  sc::Tweens::ShakePosition(disk, 0.5f, 5, 10, 90, false, true);
+}
+
+void Character::Die() {
+  if (!GAME || GAME->state() != Game::States::Playing) return;
+  PlaySound(std::string("Death") + (isMan ? "Man" : "Woman") + std::to_string(sc::Random::Range(1, 11)), 1);
+  PlaySound("BloodyPunch", 0.5f);
+  if (auto* h = Haptics()) h->HeavyImpact(0.03f, "");
+  GAME->Lose();
+  // Ragdoll: the puppet's own parts take over from the capsule and the animation.
+  if (auto* capsule = GetComponent<sc::CapsuleCollider>()) sc::Destroy(capsule);
+  sc::Rigidbody* own = GetComponent<sc::Rigidbody>();
+  if (own) own->isKinematic = false;
+  if (animator) animator->SetEnabled(false);
+  const sc::Vec3 push = -100.0f * transform()->forward();
+  for (int i = 0; i < transform()->childCount(); ++i) {
+    sc::GameObject* child = transform()->GetChild(i)->gameObject();
+    for (sc::Collider* c : child->GetComponentsInChildren<sc::Collider>()) c->SetEnabled(true);
+    for (sc::Rigidbody* rb : child->GetComponentsInChildren<sc::Rigidbody>()) {
+      rb->isKinematic = false;
+      rb->AddForce(push);
+    }
+  }
+}
+
+void Character::SpecialSkill() {
+  if (MenuGame* hud = Hud()) hud->ChangeSpecialSkill(currentSpecialMove);
+}
 
 }  // namespace Oxvale

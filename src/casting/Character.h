@@ -2,6 +2,7 @@
 // Character: the player's hand-seal caster in the level. It turns pattern points into a
 // pattern, discovers and binds spells, asks the skill catalogue to cast them, and owns the
 // death of the player (a ragdoll fall).
+#include <set>
 #include <string>
 
 #include "casting/SpecialMove.h"
@@ -49,6 +50,17 @@ class Character : public KXBehaviour {
 
   // Applies the special move in force (shows or hides the HUD's special button).
   void SpecialSkill();
+
+ private:
+  int StoredInt(const std::string& key) const;
+  void StoreInt(const std::string& key, int value);
+  // Stores spell n of the tier of `linesNum` points under its powerName (marks it known).
+  void StorePowerName(int linesNum, int n);
+  // The component on this object that publishes `operation`, if any.
+  sc::Behaviour* FindCaster(const std::string& operation) const;
+  // Calls `operation` by name on this object 0.5 s of game time from now.
+  void CastLater(const std::string& operation);
+  std::set<std::string> _warnedCasts;
 };
 
 }  // namespace Oxvale
