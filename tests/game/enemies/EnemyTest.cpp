@@ -168,13 +168,15 @@ TEST_F(EnemyTest, TheCorpseIsRemovedFourSecondsAfterDeathAndTheNextStepComesOneS
   Seconds(1);
   b->TakeDamage(100, {0, 0, 0});
   EXPECT_TRUE(StepAt(0)->enemies.empty());
-  Seconds(2.9f);
-  EXPECT_FALSE(corpseA) << "4 s after the first death";
-  EXPECT_TRUE(corpseB);
+  Seconds(2.9f);  // 3.9 s after the first death
+  EXPECT_TRUE(corpseA);
   EXPECT_EQ(game_->map->steps.size(), 1u) << "the next step became current 1 s after the wave emptied";
   Seconds(0.2f);
+  EXPECT_FALSE(corpseA) << "4 s after its death";
   EXPECT_TRUE(corpseB);
-  Seconds(1.0f);
+  Seconds(0.7f);
+  EXPECT_TRUE(corpseB);
+  Seconds(0.3f);
   EXPECT_FALSE(corpseB);
 }
 
