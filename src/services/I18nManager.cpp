@@ -113,7 +113,8 @@ void I18nManager::SetLanguage(const std::string& lang) { ADataManager::SetString
 void I18nManager::NextLanguages() {
   if (!i18NResourcesManager || i18NResourcesManager->codes().empty()) return;
   const auto& codes = i18NResourcesManager->codes();
-  auto it = std::find(codes.begin(), codes.end(), GetLanguage());
+  // The stored code itself: one without a catalogue moves to the first code.
+  auto it = std::find(codes.begin(), codes.end(), StoredLanguage());
   const int pos = it == codes.end() ? -1 : int(it - codes.begin());
   SetLanguage(codes[size_t(pos + 1) % codes.size()]);
   // A label may go away while refreshing another; walk a copy.

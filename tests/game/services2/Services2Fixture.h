@@ -2,6 +2,9 @@
 // The services fixture with short, certain stand-in ads, an analytics event recorder that keeps
 // parameters, taps on the ad overlay and a loopback web API that records what it receives.
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -96,11 +99,19 @@ class FakeApi {
   int port_ = -1;
 };
 
-// A loopback port with nothing listening (bound, then released).
+// A loopback port with nothing listening: bound without listening, then closed, so a connection
+// is refused at once.
 inline std::string DeadBase() {
-  httplib::Server s;
-  int port = s.bind_to_any_port("127.0.0.1");
-  return "http://127.0.0.1:" + std::to_string(port) + "/v";
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  socklen_t len = sizeof addr;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(fd);
+  return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/v";
 }
 
 class Services2Test : public ServicesTest {
