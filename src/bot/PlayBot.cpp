@@ -1,0 +1,648 @@
+#include "bot/PlayBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "casting/Character.h"
+#include "casting/MenuGame.h"
+#include "casting/Player.h"
+#include "casting/Point.h"
+#include "core/DataManager.h"
+#include "core/Game.h"
+#include "core/Map.h"
+#include "core/ResourcesManager.h"
+#include "core/Step.h"
+#include "enemies/Enemy.h"
+#include "engine/app/Engine.h"
+#include "engine/platform/StandInAds.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "menus/MenuHome.h"
+#include "menus/MenuLose.h"
+#include "menus/MenuWin.h"
+
+namespace Oxvale {
+
+SC_REGISTER(PlayBot, sc::Behaviour) {
+  t.Field("levels", &PlayBot::levels);
+  t.Field("levelTimeLimit", &PlayBot::levelTimeLimit);
+}
+
+namespace {
+
+using B = KXBehaviour;
+constexpr float kRadToDeg = 57.29577951308232f;
+constexpr int kStrokeSegmentFrames = 5;
+
+float Wrap180(float a) {
+  while (a >= 180) a -= 360;
+  while (a < -180) a += 360;
+  return a;
+}
+
+bool IsUnder(sc::GameObject* hit, sc::GameObject* root) {
+  for (sc::Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
+    if (t->gameObject() == root) return true;
+  return false;
+}
+
+sc::Vec2 Centre(const sc::Vec4& r) { return {r.x + r.z * 0.5f, r.y + r.w * 0.5f}; }
+
+// The tier word of a pattern, as the stored bindings are keyed.
+const char* TierWord(size_t len) {
+  switch (len) {
+    case 2: return "duoSkill";
+    case 3: return "trioSkill";
+    case 4: return "quadraSkill";
+    default: return "pentaSkill";
+  }
+}
+
+std::string Fixed(float v, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, double(v));
+  return buf;
+}
+
+}  // namespace
+
+std::string PlayBot::FormatLine(const BotLevelReport& r) {
+  std::string s = "bot level " + std::to_string(r.level) + " (attempt " + std::to_string(r.attempt) + "): ";
+  s += r.won ? "won" : (r.timedOut ? "lost (time limit)" : "lost");
+  s += ", time " + Fixed(r.time, 2) + " s";
+  s += ", discovered " + std::to_string(r.discovered);
+  s += ", cast " + std::to_string(r.cast);
+  s += ", killed " + std::to_string(r.killed);
+  s += ", coins " + std::to_string(r.coins);
+  return s;
+}
+
+void PlayBot::Emit(const std::string& line) {
+  _transcript += line;
+  _transcript += '\n';
+  if (output) output(line);
+}
+
+void PlayBot::Start() { _rng.seed(seed); }
+
+// ---- scripted pointer input -----------------------------------------------------------------
+
+void PlayBot::Schedule(int frameOffset, sc::PointerPhase phase, sc::Vec2 pos) {
+  sc::PointerEvent e;
+  e.id = 0;
+  e.phase = phase;
+  e.position = pos;
+  _queue.push_back({_frame + frameOffset, e});
+}
+
+void PlayBot::Tap(sc::Vec2 pos, int holdFrames) {
+  Schedule(0, sc::PointerPhase::Down, pos);
+  Schedule(holdFrames, sc::PointerPhase::Up, pos);
+  _idleReal = 0;
+}
+
+void PlayBot::Drag(sc::Vec2 from, sc::Vec2 to, int frames) {
+  frames = std::max(frames, 2);
+  Schedule(0, sc::PointerPhase::Down, from);
+  for (int i = 1; i <= frames; ++i) {
+    float k = float(i) / float(frames);
+    Schedule(i, sc::PointerPhase::Move, from + (to - from) * k);
+  }
+  Schedule(frames + 1, sc::PointerPhase::Up, to);
+}
+
+// ---- the frame ------------------------------------------------------------------------------
+
+void PlayBot::Update() {
+  ++_frame;
+  // Events due now go into the input queue; they reach the UI and gestures next frame.
+  for (size_t i = 0; i < _queue.size();) {
+    if (_queue[i].frame <= _frame) {
+      sc::Input::Queue(_queue[i].e);
+      _queue.erase(_queue.begin() + long(i));
+    } else {
+      ++i;
+    }
+  }
+  if (_finished) return;
+  MaybeShoot();
+  Game* game = B::GAME.get();
+  if (!game) {
+    _idleReal += sc::Time::unscaledDeltaTime();
+    if (_idleReal > stuckLimit) {
+      Emit("bot: no game in the scene");
+      _exitCode = 1;
+      Finish();
+    }
+    return;
+  }
+  const int state = int(game->state());
+  const int playing = int(Game::States::Playing);
+  if (_recording) {
+    TrackEnemies();
+    if (state == playing) _cur.time += sc::Time::deltaTime();
+  }
+  if (_lastState == playing && state != playing && _recording) FinishRecord(state == int(Game::States::Win), false);
+  if (state == playing && _lastState != playing) StartRecord();
+  _lastState = state;
+  if (_finished || Busy()) return;
+  if (!_stroke.empty()) {
+    AdvanceStroke();
+    return;
+  }
+  if (_waitFrames > 0) {
+    --_waitFrames;
+    return;
+  }
+  if (HandleOverlay()) return;
+
+  bool acted = false;
+  switch (game->state()) {
+    case Game::States::Home:
+      if (int(_reports.size()) >= levels) {
+        Finish();
+        return;
+      }
+      acted = game->menuHome && PressButton(game->menuHome->bPlay ? game->menuHome->bPlay->gameObject() : nullptr);
+      break;
+    case Game::States::Playing:
+      if (_recording) PlayLevel();
+      else if (game->menuGame && game->menuGame->bBack) PressButton(game->menuGame->bBack->gameObject());
+      acted = true;
+      break;
+    case Game::States::Win:
+      acted = game->menuWin && PressButton(game->menuWin->bNext ? game->menuWin->bNext->gameObject() : nullptr);
+      break;
+    case Game::States::Lose:
+      acted = game->menuLose && PressButton(game->menuLose->bRetry ? game->menuLose->bRetry->gameObject() : nullptr);
+      break;
+    default: break;
+  }
+  if (acted) {
+    _idleReal = 0;
+  } else {
+    _idleReal += sc::Time::unscaledDeltaTime();
+    if (_idleReal > stuckLimit) {
+      Emit("bot: nothing to press for " + Fixed(stuckLimit, 0) + " s in state " + std::to_string(state) + "; giving up");
+      _exitCode = 1;
+      Finish();
+    }
+  }
+}
+
+// A full-screen ad or the consent dialog of the ad stand-in: wait for the countdown, then press
+// its close button (a rewarded ad watched to the end grants its reward).
+bool PlayBot::HandleOverlay() {
+  sc::AdMediation* sdk = sc::AdMediation::Get();
+  if (!sdk) return false;
+  auto* standIn = dynamic_cast<sc::StandInAdMediation*>(sdk);
+  const int w = sc::Screen::width(), h = sc::Screen::height();
+  if (standIn && standIn->consentDialogVisible()) {
+    Tap(Centre(sc::StandInAdMediation::LayoutConsent(w, h).accept));
+    _waitFrames = 6;
+    return true;
+  }
+  if (!sdk->IsShowingFullScreen()) return false;
+  if (!standIn) return true;  // another SDK closes its own screens
+  const double left = standIn->countdownRemaining();
+  if (left < 0 || left > 0) return true;  // not displayed yet, or still counting down
+  Tap(Centre(sc::StandInAdMediation::LayoutAd(w, h).closeButton));
+  _waitFrames = 6;
+  return true;
+}
+
+bool PlayBot::PressButton(sc::GameObject* button) {
+  if (!button || !button->activeInHierarchy()) return false;
+  auto* b = button->GetComponent<sc::ui::Button>();
+  auto* rt = button->GetComponent<sc::ui::RectTransform>();
+  if (!b || !rt || !b->IsInteractable() || !rt->laidOut()) return false;
+  const sc::Vec2 pos = rt->ScreenCenter();
+  // Only a button a finger would reach: on screen and not covered by another widget.
+  if (pos.x < 0 || pos.y < 0 || pos.x > float(sc::Screen::width()) || pos.y > float(sc::Screen::height())) return false;
+  if (!IsUnder(sc::ui::EventSystem::RaycastTop(pos), button)) return false;
+  Tap(pos);
+  _waitFrames = 20;
+  return true;
+}
+
+// ---- level records --------------------------------------------------------------------------
+
+int PlayBot::DiscoveredTotal() const {
+  if (!B::DATAMANAGER) return 0;
+  const DataManager* d = B::DATAMANAGER.get();
+  return d->GetWhateverInt("currentDuoSkillMax") + d->GetWhateverInt("currentTrioSkillMax") +
+         d->GetWhateverInt("currentQuadraSkillMax") + d->GetWhateverInt("currentPentaSkillMax");
+}
+
+void PlayBot::StartRecord() {
+  _recording = true;
+  _timedOut = false;
+  _cur = BotLevelReport{};
+  _cur.attempt = int(_reports.size()) + 1;
+  _cur.level = B::DATAMANAGER ? B::DATAMANAGER->GetLevel() : 0;
+  _coinsAtStart = B::PLAYER ? B::PLAYER->coinCount : 0;
+  _discoveredAtStart = DiscoveredTotal();
+  _deadSeen.clear();
+  _castPending = false;
+  _wasUsingPower = false;
+  _castPattern.clear();
+  _scorePattern.clear();
+}
+
+void PlayBot::FinishRecord(bool won, bool timedOut) {
+  if (!_recording) return;
+  TrackEnemies();
+  _recording = false;
+  _cur.won = won;
+  _cur.timedOut = timedOut;
+  _cur.discovered = DiscoveredTotal() - _discoveredAtStart;
+  _cur.coins = int(std::lround((B::PLAYER ? B::PLAYER->coinCount : 0) - _coinsAtStart));
+  _reports.push_back(_cur);
+  Emit(FormatLine(_cur));
+  if (int(_reports.size()) >= levels) Finish();
+}
+
+void PlayBot::Finish() {
+  if (_finished) return;
+  _finished = true;
+  _queue.clear();
+  BotLevelReport total;
+  int won = 0, timedOut = 0;
+  bool levelOneLost = false;
+  std::map<int, bool> firstTry;  // level → won at its first attempt
+  for (const auto& r : _reports) {
+    won += r.won ? 1 : 0;
+    timedOut += r.timedOut ? 1 : 0;
+    total.time += r.time;
+    total.discovered += r.discovered;
+    total.cast += r.cast;
+    total.killed += r.killed;
+    total.coins += r.coins;
+    if (!firstTry.count(r.level)) firstTry[r.level] = r.won;
+  }
+  if (firstTry.count(1) && !firstTry[1]) levelOneLost = true;
+  if (int(_reports.size()) < levels || levelOneLost) _exitCode = 1;
+  Emit("bot summary: played " + std::to_string(_reports.size()) + " of " + std::to_string(levels) + ", won " +
+       std::to_string(won) + ", lost " + std::to_string(int(_reports.size()) - won) + " (" + std::to_string(timedOut) +
+       " on time), time " + Fixed(total.time, 2) + " s, discovered " + std::to_string(total.discovered) + ", cast " +
+       std::to_string(total.cast) + ", killed " + std::to_string(total.killed) + ", coins " + std::to_string(total.coins) +
+       (levelOneLost ? ", level 1 not won" : ""));
+  if (quitWhenDone)
+    if (sc::Engine* e = sc::Engine::Current()) e->RequestQuit(_exitCode);
+}
+
+void PlayBot::TrackEnemies() {
+  Game* game = B::GAME.get();
+  if (!game || !game->map) return;
+  for (Enemy* e : game->map->gameObject()->GetComponentsInChildren<Enemy>(true)) {
+    if (e->citizen || e->_props) continue;
+    const int id = e->GetInstanceID();
+    if (e->_onceDead && !_deadSeen[id]) {
+      _deadSeen[id] = true;
+      ++_cur.killed;
+    }
+  }
+}
+
+float PlayBot::WaveHp() const {
+  float sum = 0;
+  Game* game = B::GAME.get();
+  if (!game || !game->map) return 0;
+  for (Enemy* e : game->map->gameObject()->GetComponentsInChildren<Enemy>(true))
+    if (!e->citizen && !e->_props && e->_activated() && !e->_onceDead) sum += std::max(e->hp, 0.0f);
+  return sum;
+}
+
+// ---- playing --------------------------------------------------------------------------------
+
+Enemy* PlayBot::NearestEnemy(bool activeOnly) const {
+  Game* game = B::GAME.get();
+  Character* ch = B::PLAYER ? B::PLAYER->Character() : nullptr;
+  Step* step = game && game->map ? game->map->CurrentStep() : nullptr;
+  if (!step || !ch) return nullptr;
+  Enemy* best = nullptr;
+  float bestD = 1e30f;
+  const sc::Vec3 me = ch->transform()->position();
+  for (const auto& ref : step->enemies) {
+    Enemy* e = ref.get();
+    if (!e || e->_onceDead || e->citizen || e->_bubbled || !e->gameObject()->activeInHierarchy()) continue;
+    if (activeOnly && !e->_activated()) continue;
+    const sc::Vec3 d = e->transform()->position() - me;
+    const float dist = d.x * d.x + d.y * d.y + d.z * d.z;
+    if (dist < bestD) bestD = dist, best = e;
+  }
+  return best;
+}
+
+bool PlayBot::AimError(const sc::Vec3& target, float& yawErr, float& pitchErr) const {
+  Character* ch = B::PLAYER ? B::PLAYER->Character() : nullptr;
+  if (!ch) return false;
+  sc::Transform* anchor = ch->camPos ? ch->camPos->transform() : ch->transform();
+  sc::Vec3 f = anchor->forward();
+  sc::Vec3 d = target - anchor->position();
+  // In the space of the character's parent, where the drag's yaw and pitch apply.
+  if (sc::Transform* p = ch->transform()->parent()) {
+    const sc::Quat inv = glm::inverse(p->rotation());
+    f = inv * f;
+    d = inv * d;
+  }
+  const float dl = glm::length(d), fl = glm::length(f);
+  if (dl < 1e-4f || fl < 1e-4f) return false;
+  yawErr = Wrap180((std::atan2(d.x, d.z) - std::atan2(f.x, f.z)) * kRadToDeg);
+  pitchErr = (std::asin(std::clamp(-d.y / dl, -1.0f, 1.0f)) - std::asin(std::clamp(-f.y / fl, -1.0f, 1.0f))) * kRadToDeg;
+  return true;
+}
+
+sc::Vec2 PlayBot::EmptySpot() const {
+  const float w = float(sc::Screen::width()), h = float(sc::Screen::height());
+  // The sky band between the top bar and the skill disk; step down until nothing is hit.
+  for (float fy = 0.62f; fy > 0.4f; fy -= 0.04f) {
+    for (float fx : {0.5f, 0.3f, 0.7f}) {
+      sc::Vec2 p{w * fx, h * fy};
+      if (!sc::ui::EventSystem::RaycastTop(p)) return p;
+    }
+  }
+  return {w * 0.5f, h * 0.62f};
+}
+
+bool PlayBot::TurnBy(float yaw, float pitch) {
+  const float s = KXBehaviour::ScreenScaleH();
+  const float w = float(sc::Screen::width()), h = float(sc::Screen::height());
+  // The pan turns 0.1° per pixel of the 2688-high reference screen.
+  float dx = yaw * 10.0f * s, dy = -pitch * 10.0f * s;
+  dx = std::clamp(dx, -w * 0.4f, w * 0.4f);
+  dy = std::clamp(dy, -h * 0.2f, h * 0.2f);
+  if (std::fabs(dx) < 1 && std::fabs(dy) < 1) return false;
+  sc::Vec2 start = EmptySpot();
+  start.x = std::clamp(start.x - dx * 0.5f, 2.0f, w - 2.0f);
+  start.y = std::clamp(start.y - dy * 0.5f, 2.0f, h - 2.0f);
+  sc::Vec2 end{std::clamp(start.x + dx, 1.0f, w - 1.0f), std::clamp(start.y + dy, 1.0f, h - 1.0f)};
+  const float len = std::hypot(end.x - start.x, end.y - start.y);
+  Drag(start, end, std::clamp(int(len / 30.0f), 3, 10));
+  return true;
+}
+
+std::vector<Point*> PlayBot::UsablePoints() const {
+  std::vector<Point*> out;
+  Game* game = B::GAME.get();
+  if (!game || !game->menuGame || !game->menuGame->skillsDisk) return out;
+  for (Point* p : game->menuGame->skillsDisk->GetComponentsInChildren<Point>()) out.push_back(p);
+  std::sort(out.begin(), out.end(), [](Point* a, Point* b) { return a->transform()->GetSiblingIndex() < b->transform()->GetSiblingIndex(); });
+  return out;
+}
+
+bool PlayBot::PointSpot(Point* p, sc::Vec2& out) const {
+  if (!p || !p->Usable() || !p->gameObject()->activeInHierarchy()) return false;
+  auto* rt = p->GetComponent<sc::ui::RectTransform>();
+  if (!rt || !rt->laidOut()) return false;
+  const auto& c = rt->screenCorners();
+  const sc::Vec2 centre = rt->ScreenCenter();
+  // The centre first, then points part-way to the corners (a hint may cover the middle).
+  for (float k : {0.0f, 0.35f, 0.6f}) {
+    for (int i = 0; i < (k == 0.0f ? 1 : 4); ++i) {
+      sc::Vec2 q = centre + (c[size_t(i)] - centre) * k;
+      if (IsUnder(sc::ui::EventSystem::RaycastTop(q), p->gameObject())) {
+        out = q;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> PlayBot::CandidatePatterns(const std::vector<Point*>& pts) const {
+  std::vector<int> ids;
+  for (Point* p : pts)
+    if (p->Usable()) ids.push_back(p->transform()->GetSiblingIndex());
+  std::vector<std::string> out;
+  for (int a : ids)
+    for (int b : ids)
+      if (a != b) out.push_back(std::to_string(a) + std::to_string(b));
+  if (ids.size() >= 3) {
+    std::vector<int> three(ids.begin(), ids.begin() + 3);
+    do {
+      out.push_back(std::to_string(three[0]) + std::to_string(three[1]) + std::to_string(three[2]));
+    } while (std::next_permutation(three.begin(), three.end()));
+  }
+  return out;
+}
+
+int PlayBot::Binding(const std::string& pattern) const {
+  return B::DATAMANAGER ? B::DATAMANAGER->GetWhateverInt(TierWord(pattern.size()) + pattern) : 0;
+}
+
+std::string PlayBot::SpellName(const std::string& pattern) const {
+  const int n = Binding(pattern);
+  const size_t tier = pattern.size() >= 5 ? 3 : pattern.size() - 2;
+  if (B::RESOURCESMANAGER && n > 0 && tier < B::RESOURCESMANAGER->spells.size()) {
+    const auto& spells = B::RESOURCESMANAGER->spells[tier].spells;
+    if (size_t(n) <= spells.size() && !spells[size_t(n - 1)].powerName.empty()) return spells[size_t(n - 1)].powerName;
+  }
+  return std::string(TierWord(pattern.size())) + pattern;
+}
+
+std::string PlayBot::ChoosePattern(const std::vector<std::string>& candidates) {
+  std::vector<std::string> unknown, known;
+  for (const auto& p : candidates) {
+    if (_stats[p].stuck) continue;
+    (Binding(p) > 0 ? known : unknown).push_back(p);
+  }
+  // New patterns first (every other cast once something is known), then the best scorer.
+  if (!unknown.empty() && (known.empty() || _castsSinceDiscovery >= 1)) return unknown.front();
+  if (known.empty()) return {};
+  for (const auto& p : known)
+    if (_stats[p].casts == 0) return p;
+  // Now and then the least tried one, so a spell that got better (upgrades, crowds) is noticed.
+  if (known.size() > 1 && _castCount % 6 == 5) {
+    return *std::min_element(known.begin(), known.end(),
+                             [this](const std::string& a, const std::string& b) { return _stats[a].casts < _stats[b].casts; });
+  }
+  return *std::max_element(known.begin(), known.end(),
+                           [this](const std::string& a, const std::string& b) { return _stats[a].score < _stats[b].score; });
+}
+
+bool PlayBot::PlanStroke(const std::string& pattern, const std::vector<Point*>& pts, float& yawTurn, float& pitchTurn) {
+  yawTurn = pitchTurn = 0;
+  std::vector<sc::Vec2> spots;
+  for (char c : pattern) {
+    sc::Vec2 q;
+    if (!PointSpot(PointOf(c - '0', pts), q)) return false;
+    spots.push_back(q);
+  }
+  if (spots.size() < 2) return false;
+  // The stroke is a drag too: the pan turns the character by its whole movement.
+  const float s = KXBehaviour::ScreenScaleH();
+  const sc::Vec2 d = spots.back() - spots.front();
+  yawTurn = d.x / s * 0.1f;
+  pitchTurn = -d.y / s * 0.1f;
+  return true;
+}
+
+Point* PlayBot::PointOf(int index, const std::vector<Point*>& pts) const {
+  for (Point* p : pts)
+    if (p->transform()->GetSiblingIndex() == index) return p;
+  return nullptr;
+}
+
+void PlayBot::StartStroke(const std::string& pattern) {
+  _stroke = pattern;
+  _strokeIdx = 0;
+  _strokeStep = 0;
+  _strokeJitter.clear();
+  std::uniform_real_distribution<float> jitter(-4.0f, 4.0f);
+  for (size_t i = 0; i < pattern.size(); ++i) _strokeJitter.emplace_back(jitter(_rng), jitter(_rng));
+}
+
+// One frame of the stroke. The finger heads for where each point is now: the disk shakes and
+// may move when a point is accepted.
+void PlayBot::AdvanceStroke() {
+  std::vector<Point*> pts = UsablePoints();
+  sc::Vec2 q;
+  const bool seen = PointSpot(PointOf(_stroke[_strokeIdx] - '0', pts), q);
+  if (seen) q += _strokeJitter[_strokeIdx];
+  auto send = [](sc::PointerPhase ph, sc::Vec2 pos) {
+    sc::PointerEvent e;
+    e.id = 0;
+    e.phase = ph;
+    e.position = pos;
+    sc::Input::Queue(e);
+  };
+  if (_strokeIdx == 0) {
+    if (!seen) {
+      _stroke.clear();
+      return;
+    }
+    send(sc::PointerPhase::Down, q);
+    _strokePos = _strokeFrom = q;
+    _strokeIdx = 1;
+    _strokeStep = 0;
+    return;
+  }
+  if (!seen) q = _strokePos;  // a point gone (locked meanwhile): lift where the finger is
+  ++_strokeStep;
+  const float k = std::min(1.0f, float(_strokeStep) / float(kStrokeSegmentFrames));
+  _strokePos = _strokeFrom + (q - _strokeFrom) * k;
+  send(sc::PointerPhase::Move, _strokePos);
+  if (k < 1.0f && seen) return;
+  _strokeFrom = _strokePos;
+  _strokeStep = 0;
+  if (++_strokeIdx < _stroke.size() && seen) return;
+  // Lift on the next frame, over the last point.
+  Schedule(0, sc::PointerPhase::Up, _strokePos);
+  _stroke.clear();
+  _castPending = true;
+  _castStart = float(sc::Time::timeAsDouble());
+}
+
+void PlayBot::PlayLevel() {
+  Player* pl = B::PLAYER.get();
+  Character* ch = pl ? pl->Character() : nullptr;
+  Game* game = B::GAME.get();
+  if (!ch || !game) return;
+  const float now = float(sc::Time::timeAsDouble());
+
+  if (_cur.time > levelTimeLimit && !_timedOut) {
+    _timedOut = true;
+    FinishRecord(false, true);
+    return;  // the next frames press the back button
+  }
+
+  // The cast cycle, read from the player's casting flag.
+  const bool using_ = pl->usingPower;
+  if (_castPending) {
+    if (using_) {
+      _castPending = false;
+      CloseScore(now);
+      ++_cur.cast;
+      ++_castCount;
+      _castStart = now;
+      _castHpBefore = WaveHp();
+    } else if (now - _castStart > 1.0f && ch->currentSkillID.empty()) {
+      _castPending = false;  // the stroke did not take (the character was busy)
+      _castPattern.clear();
+    }
+  }
+  if (using_ && !_castPattern.empty() && now - _castStart > 12.0f) _stats[_castPattern].stuck = true;
+  if (_wasUsingPower && !using_ && !_castPattern.empty()) {
+    // Effects outlive the clip a little: the wave's losses are scored a moment later.
+    _scorePattern = _castPattern;
+    _scoreStart = _castStart;
+    _scoreHpBefore = _castHpBefore;
+    _scoreEnd = now + 0.75f;
+    _castPattern.clear();
+  }
+  _wasUsingPower = using_;
+  if (!_scorePattern.empty() && now >= _scoreEnd) CloseScore(now);
+
+  Enemy* target = NearestEnemy(true);
+  const bool active = target != nullptr;
+  if (!target) target = NearestEnemy(false);
+  if (!target) return;
+  const sc::Vec3 aim = target->transform()->position() + sc::Vec3(0, 1.0f, 0);
+  float yawErr = 0, pitchErr = 0;
+  if (!AimError(aim, yawErr, pitchErr)) return;
+
+  const bool canDraw = active && !using_ && !_castPending && ch->currentSkillID.empty() && _castPattern.empty() && game->menuGame && game->menuGame->gameObject()->activeInHierarchy();
+  if (canDraw) {
+    std::vector<Point*> pts = UsablePoints();
+    std::string pattern = ChoosePattern(CandidatePatterns(pts));
+    if (!pattern.empty()) {
+      // Aim so that the stroke's own turn ends on the target.
+      float yawTurn = 0, pitchTurn = 0;
+      if (!PlanStroke(pattern, pts, yawTurn, pitchTurn)) return;
+      const float preYaw = yawErr - yawTurn, prePitch = pitchErr - pitchTurn;
+      if ((std::fabs(preYaw) > 3 || std::fabs(prePitch) > 3) && pl->_isControllable) {
+        TurnBy(preYaw, prePitch);
+        return;
+      }
+      const bool discovery = Binding(pattern) <= 0;
+      StartStroke(pattern);
+      _castsSinceDiscovery = discovery ? 0 : _castsSinceDiscovery + 1;
+      _castPattern = pattern;
+      return;
+    }
+  }
+  // Keep the aim on the target (also while a cast plays: effects fly where the aim is).
+  if ((std::fabs(yawErr) > 2 || std::fabs(pitchErr) > 2) && pl->_isControllable && ch->currentSkillID.empty()) TurnBy(yawErr, pitchErr);
+}
+
+void PlayBot::CloseScore(float now) {
+  if (_scorePattern.empty()) return;
+  // Hit points the wave lost per second of the cast, as a running mean per pattern.
+  PatternStats& st = _stats[_scorePattern];
+  const float dealt = std::max(0.0f, _scoreHpBefore - WaveHp());
+  const float rate = dealt / std::max(0.5f, now - _scoreStart);
+  st.score = (st.score * float(st.casts) + rate) / float(st.casts + 1);
+  ++st.casts;
+  _scorePattern.clear();
+}
+
+void PlayBot::MaybeShoot() {
+  if (shotPrefix.empty() || !sc::Renderer::active()) return;
+  if (_shotPendingFrames >= 0) {
+    if (--_shotPendingFrames < 0 && !sc::Renderer::lastCapture().empty()) sc::Renderer::WritePng(_shotName, sc::Renderer::lastCapture());
+    return;
+  }
+  // While a cast's effect is out and the wave is losing hit points, a few frames per spell.
+  const bool casting = !_castPattern.empty() && !_castPending;
+  const std::string& pattern = casting ? _castPattern : _scorePattern;
+  if (pattern.empty() || !_recording) return;
+  const float now = float(sc::Time::timeAsDouble());
+  const float start = casting ? _castStart : _scoreStart;
+  if (now - start < 0.6f) return;
+  const std::string spell = SpellName(pattern);
+  int& n = _shots[spell];
+  if (n >= 3 || WaveHp() >= (casting ? _castHpBefore : _scoreHpBefore)) return;
+  if (now - _lastShot < 0.3f) return;
+  _lastShot = now;
+  ++n;
+  _shotName = shotPrefix + "-" + spell + "-" + std::to_string(n) + ".png";
+  sc::Renderer::RequestCapture();
+  _shotPendingFrames = 1;
+}
+
+}  // namespace Oxvale

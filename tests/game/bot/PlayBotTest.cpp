@@ -1,0 +1,121 @@
+// The play bot on the real game scene and content, headless: it only queues pointer events, so
+// everything it achieves (a discovered spell, a won level, a closed ad) went through the HUD,
+// the menus, the gesture and the ad stand-in exactly as a person's fingers would.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "bot/PlayBot.h"
+#include "casting/MenuGame.h"
+#include "casting/Player.h"
+#include "core/DataManager.h"
+#include "core/Game.h"
+#include "engine/app/Engine.h"
+#include "engine/data/SceneManager.h"
+#include "engine/input/Pointer.h"
+#include "engine/ui/EventSystem.h"
+#include "services/KXBootstrapper.h"
+
+namespace Oxvale::test {
+
+namespace {
+
+struct BotRun {
+  std::string transcript;
+  std::vector<BotLevelReport> reports;
+  bool finished = false;
+  int exitCode = -1;
+  int duo01 = 0, duo10 = 0;
+  bool adClosed = false;
+  int framesToFirstDiscovery = -1;
+};
+
+// One program run, in-process: a fresh engine and data folder, the game scene, the bot.
+// `stopAtFirstDiscovery` ends the run as soon as a duo pattern is bound.
+BotRun RunBot(uint64_t seed, int levels, const std::string& tag, bool stopAtFirstDiscovery = false) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("sealcast-bot-" + tag);
+  std::filesystem::remove_all(dir);
+  // Process-wide state a new program would start without.
+  MenuGame::_indexCTA = 0;
+  sc::Input::Reset();
+  sc::ui::EventSystem::Reset();
+  BotRun out;
+  {
+    sc::EngineConfig c;
+    c.headless = true;
+    c.contentDir = SC_TEST_CONTENT_DIR;
+    c.generatedDir = SC_TEST_GENERATED_DIR;
+    c.dataDir = dir / "data";
+    c.seed = seed;
+    sc::Engine engine(c);
+    engine.Init();
+    Brisklib::KXBootstrapper::ExecuteKXManager();
+    EXPECT_TRUE(sc::SceneManager::LoadSceneNow("Game"));
+    sc::GameObject* go = engine.world().CreateGameObject("PlayBot");
+    auto* bot = go->AddComponent<PlayBot>();
+    bot->levels = levels;
+    bot->seed = seed;
+    bot->quitWhenDone = false;
+    // Game time per level is capped by the bot; this only guards the test against a hang.
+    const int maxFrames = levels * 60 * 60 * 8;
+    for (int f = 0; f < maxFrames && !bot->finished(); ++f) {
+      engine.RunFrame(sc::Engine::kHeadlessFrame);
+      if (KXBehaviour::DATAMANAGER) {
+        out.duo01 = KXBehaviour::DATAMANAGER->GetWhateverInt("duoSkill01");
+        out.duo10 = KXBehaviour::DATAMANAGER->GetWhateverInt("duoSkill10");
+      }
+      if (out.framesToFirstDiscovery < 0 && (out.duo01 > 0 || out.duo10 > 0)) {
+        out.framesToFirstDiscovery = f;
+        if (stopAtFirstDiscovery) break;
+      }
+    }
+    out.transcript = bot->transcript();
+    out.reports = bot->reports();
+    out.finished = bot->finished();
+    out.exitCode = bot->exitCode();
+    engine.Shutdown();
+  }
+  // The ad stand-in's journal: a full-screen ad closed by a press ("Hidden") before the timer
+  // could close it by itself (autoClose is off in the content).
+  std::ifstream ads(dir / "data" / "standins" / "ads.jsonl");
+  std::stringstream ss;
+  ss << ads.rdbuf();
+  out.adClosed = ss.str().find("\"Hidden\"") != std::string::npos;
+  std::filesystem::remove_all(dir);
+  return out;
+}
+
+}  // namespace
+
+TEST(PlayBot, DiscoversTheFirstDuoSpellByAStrokeOverThePoints) {
+  BotRun r = RunBot(3, 1, "stroke", true);
+  ASSERT_GE(r.framesToFirstDiscovery, 0) << "no duo pattern was ever bound";
+  // The first new duo pattern is bound to duo spell 1, whichever of the two was drawn.
+  EXPECT_TRUE(r.duo01 == 1 || r.duo10 == 1) << "duoSkill01=" << r.duo01 << " duoSkill10=" << r.duo10;
+  // Only one pattern at a time: the other one is still unbound at that moment.
+  EXPECT_EQ(r.duo01 * r.duo10, 0);
+}
+
+TEST(PlayBot, SameSeedSameReportAndLevelOneWon) {
+  BotRun a = RunBot(1, 2, "same-a");
+  BotRun b = RunBot(1, 2, "same-b");
+  ASSERT_TRUE(a.finished);
+  ASSERT_EQ(a.reports.size(), 2u) << a.transcript;
+  EXPECT_EQ(a.transcript, b.transcript);
+  // The run pressed Play, Continue and Play again, closing any interstitial on the way.
+  EXPECT_EQ(a.reports[0].level, 1);
+  EXPECT_TRUE(a.reports[0].won) << a.transcript;
+  EXPECT_EQ(a.exitCode, 0);
+  EXPECT_GE(a.reports[0].discovered, 1);
+  EXPECT_GE(a.reports[0].cast, a.reports[0].discovered);
+  EXPECT_GT(a.reports[0].killed, 0);
+  EXPECT_GT(a.reports[0].coins, 0);
+  EXPECT_EQ(a.reports[1].level, 2);
+  EXPECT_TRUE(a.adClosed) << "no full-screen ad was closed by the bot";
+}
+
+}  // namespace Oxvale::test
