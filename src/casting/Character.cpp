@@ -242,9 +242,10 @@ void Character::SpellFeedBack() {
   MenuGame* hud = Hud();
   if (!hud || !hud->skillsDisk) return;
   sc::Transform* disk = hud->skillsDisk->transform();
-  sc::Tweens::Kill(disk);
-  disk->SetPosition(hud->_basPos);
-  sc::Tweens::ShakePosition(disk, 0.5f, 5, 10, 90, false, true);
+  // Back to the base first: the last shake jumps to its end, which is where it started. The
+  // HUD's own _basPos is read before the canvas is first laid out, so it cannot be used here.
+  _diskShake.Kill(true);
+  _diskShake = sc::Tweens::ShakePosition(disk, 0.5f, 5, 10, 90, false, true);
 }
 
 void Character::Die() {

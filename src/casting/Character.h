@@ -8,6 +8,7 @@
 #include "casting/SpecialMove.h"
 #include "core/KXBehaviour.h"
 #include "engine/animation/Animator.h"
+#include "engine/tween/Tween.h"
 
 namespace Oxvale {
 
@@ -61,6 +62,7 @@ class Character : public KXBehaviour {
   // Calls `operation` by name on this object 0.5 s of game time from now.
   void CastLater(const std::string& operation);
   std::set<std::string> _warnedCasts;
+  sc::Tween _diskShake;  // the disk feedback shake in progress
 };
 
 }  // namespace Oxvale
