@@ -22,7 +22,7 @@ enum class BooleanOverride : int { NoOverride = 0, True = 1, False = 2 };
 class AdsManager : public BaseManager {
   SC_OBJECT(AdsManager)
  public:
-  static inline const std::string DATA_PRIVACY_URL = "https://www.oxvale.com/privacy-policy";
+  static inline const std::string DATA_PRIVACY_URL = "https://www.oxvale.invalid/privacy-policy";
   static inline const std::string BANNER_PLACEMENT = "MY_BANNER_PLACEMENT";
   // Impressions below this many USD are summed before they are reported.
   static constexpr double MIN_REPORTED_REVENUE = 0.0001;

@@ -31,9 +31,9 @@ class GdprManager : public BaseManager {
   sc::Ref<sc::GameObject> gridPrivacies;
 
   std::vector<Privacy> privacies{
-      {"Oxvale", "https://www.oxvale.com/privacy-policy", true},
-      {"Ad mediation", "https://www.oxvale.com/privacy-policy/ads", true},
-      {"Measurement", "https://www.oxvale.com/privacy-policy/measurement", true},
+      {"Oxvale", "https://www.oxvale.invalid/privacy-policy", true},
+      {"Ad mediation", "https://www.oxvale.invalid/privacy-policy/ads", true},
+      {"Measurement", "https://www.oxvale.invalid/privacy-policy/measurement", true},
   };
 
   void Awake() override;

@@ -45,7 +45,14 @@ void I18nResourcesManager::LoadCatalogues() {
     const std::string code = path.substr(path.rfind('/') + 1);
     auto cat = ReadCatalogue(path);
     if (!cat) continue;
-    if (auto base = ReadCatalogue("I18nBase/" + code))
+    // Base catalogues are optional: look before loading, so a missing one is not a warning.
+    const std::string basePath = "I18nBase/" + code;
+    if (!sc::Resources::FindFile(basePath, {".json"})) {
+      i18ns[code] = std::move(*cat);
+      _codes.push_back(code);
+      continue;
+    }
+    if (auto base = ReadCatalogue(basePath))
       for (auto& [k, v] : *base) cat->emplace(k, v);  // the I18n text wins
     i18ns[code] = std::move(*cat);
     _codes.push_back(code);

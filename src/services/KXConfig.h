@@ -62,8 +62,8 @@ class KXConfig : public sc::Object {
   std::string AttributionApiKey;
   // Bases of the publisher's web API, each followed by the version number. Store builds use the
   // production base only, and only over TLS.
-  std::string ApiUrlProd = "https://api.oxvale.com/v";
-  std::string ApiUrlDev = "http://dev.oxvale.com/v";
+  std::string ApiUrlProd = "https://api.oxvale.invalid/v";
+  std::string ApiUrlDev = "http://dev.oxvale.invalid/v";
 
   static void Reflect(sc::TypeBuilder<KXConfig>& t);
 

@@ -22,8 +22,8 @@ class RequestManager : public BaseManager {
   using OnComplete = std::function<void(const std::optional<std::string>&)>;
 
   // Bases; the configuration's ApiUrlProd / ApiUrlDev replace them at creation.
-  static inline std::string URL_PROD = "https://api.oxvale.com/v";
-  static inline std::string URL_DEV = "http://dev.oxvale.com/v";
+  static inline std::string URL_PROD = "https://api.oxvale.invalid/v";
+  static inline std::string URL_DEV = "http://dev.oxvale.invalid/v";
   static constexpr int VERSION = 6;
   // Selects URL_DEV; honoured only in development builds.
   static inline bool DEV_MODE = false;

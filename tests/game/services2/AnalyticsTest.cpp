@@ -212,7 +212,7 @@ TEST_F(Services2Test, StoreBuildsNeverUseAnUnencryptedBase) {
   RequestManager::DEV_MODE = true;
   sc::LogCapture logs;
   LaunchWith([](KXConfig& c) { c.ApiUrlProd = "http://plain.example/v"; }, /*development=*/false);
-  EXPECT_EQ(RequestManager::GetUrlEmptyStatic("analytics/session"), "https://api.oxvale.com/v6/analytics/session");
+  EXPECT_EQ(RequestManager::GetUrlEmptyStatic("analytics/session"), "https://api.oxvale.invalid/v6/analytics/session");
   EXPECT_TRUE(logs.Contains("ApiUrlProd is not https"));
 }
 

@@ -118,7 +118,7 @@ class Services2Test : public ServicesTest {
  protected:
   void TearDown() override {
     ServicesTest::TearDown();
-    RequestManager::URL_PROD = "https://api.oxvale.com/v";
+    RequestManager::URL_PROD = "https://api.oxvale.invalid/v";
     RequestManager::DEV_MODE = false;
     sc::LocalNotifications::SetClock(nullptr);
   }
