@@ -2,7 +2,8 @@
 // A headless game with the service root, the core objects, a player, the repository's enemy
 // and effect templates, and a small map of this test's own: a ground the navigation mesh bakes
 // from, a first wave of two "Enemies/Enemy0" 12 units in front of the character, and a later
-// wave of one. The character is a plain capsule tagged "Player".
+// wave of one. The character is a bare one: a kinematic capsule tagged "Player", as the
+// authored characters carry it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -59,9 +60,10 @@ class EnemyTest : public ::testing::Test {
     std::filesystem::create_directories(root / "Maps");
     std::filesystem::create_directories(root / "Characters");
     std::ofstream(root / "Characters" / "Chara0.json") << R"({
-      "name": "Chara0", "components": [ { "type": "Character" } ],
-      "children": [ { "name": "Body", "tag": "Player",
-        "components": [ { "type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.4, "height": 2 } ] } ] })";
+      "name": "Chara0", "tag": "Player",
+      "components": [ { "type": "Character" },
+                      { "type": "CapsuleCollider", "center": [0, 0.95, 0], "radius": 0.4, "height": 1.9 },
+                      { "type": "Rigidbody", "isKinematic": true, "useGravity": false } ] })";
     std::ofstream(root / "Maps" / "Map0.json") << R"({
       "name": "Map0",
       "components": [ { "type": "Map", "stepsParent": { "ref": "Steps" } },

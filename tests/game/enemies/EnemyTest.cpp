@@ -64,6 +64,11 @@ TEST_F(EnemyTest, WaitsAtCreationAndWalksWhenItsWaveStarts) {
   EXPECT_LT(glm::distance(now, target), 3.0f) << "from " << glm::distance(start, target);
   EXPECT_TRUE(attacked) << "the trigger in front touched the Player capsule";
   EXPECT_NEAR(now.y, 0, 0.3f) << "stands on the ground";
+  // The blow of the clip kills the character, which loses the level and stops every enemy.
+  for (int i = 0; i < 90 && game_->state() != Game::States::Lose; ++i) Frame();
+  EXPECT_EQ(game_->state(), Game::States::Lose);
+  EXPECT_FALSE(a->_activated());
+  EXPECT_FLOAT_EQ(a->agent()->speed, 0);
 }
 
 TEST_F(EnemyTest, LaterWaveIgnoresHitsAndDieButFallFlatTakesItsPoint) {
@@ -184,6 +189,11 @@ TEST_F(EnemyTest, TheSlowEndsAfterFiveSecondsOfRealTimeAtSixtyFramesPerSecond) {
   BuildGame();
   Play();
   Enemy* a = EnemyNamed("A");
+  // Sent away from the character, so that no blow ends the level meanwhile.
+  sc::GameObject* far = world().CreateGameObject("Far");
+  far->transform()->SetPosition({-2, 0, 30});
+  a->ChangeTarget(true, far->transform());
+  EnemyNamed("B")->ChangeTarget(true, far->transform());
   std::vector<sc::MeshRenderer*> parts = a->GetComponentsInChildren<sc::MeshRenderer>(true);
   ASSERT_FALSE(parts.empty());
   std::vector<sc::Color> base;
