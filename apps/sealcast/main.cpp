@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/SceneManager.h"
 #include "GameEntry.h"
+#include "effects/SpellContentCheck.h"
 
 int main(int argc, char** argv) {
   int code = 0;
@@ -12,6 +13,6 @@ int main(int argc, char** argv) {
   if (!cl) return code;
   sc::Engine engine(cl->engine);
   engine.Init();
-  if (cl->checkContent) return sc::CheckContent() == 0 ? 0 : 1;
+  if (cl->checkContent) return sc::CheckContent() + Oxvale::CheckSpellContent() == 0 ? 0 : 1;
   return Oxvale::RunGame(engine, *cl);
 }

@@ -23,6 +23,8 @@ namespace Effects {
 
 // Objects on this layer are the ground.
 inline constexpr int kGroundLayer = 8;
+// Spell effects live on this layer ("Spell"), which never collides with the caster.
+inline constexpr int kSpellLayer = 10;
 // Blast colliders carry this tag; land mines explode when one touches them.
 inline const std::string kExplosionTag = "Explosion";
 // Plain and spatial sounds are throttled with this delta.

@@ -6,6 +6,7 @@
 #include "core/ResourcesManager.h"
 #include "effects/BounceBall.h"
 #include "effects/EffectConventions.h"
+#include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
 
 namespace Oxvale {
@@ -103,7 +104,11 @@ AnimEvent* AnimEvent::OfPlayer() {
   return c ? c->GetComponent<AnimEvent>() : nullptr;
 }
 
-void AnimEvent::Start() { _character = sc::Ref<Character>(GetComponent<Character>()); }
+void AnimEvent::Start() {
+  _character = sc::Ref<Character>(GetComponent<Character>());
+  // Spells leave from the hands, inside the caster's own capsule: they must pass through it.
+  sc::Physics::IgnoreLayerCollision(Effects::kSpellLayer, gameObject()->layer(), true);
+}
 
 Character* AnimEvent::Chara() {
   if (!_character) _character = sc::Ref<Character>(GetComponent<Character>());
