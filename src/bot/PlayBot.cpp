@@ -580,6 +580,16 @@ void PlayBot::PlayLevel() {
 
   Enemy* target = NearestEnemy(true);
   const bool active = target != nullptr;
+  // A full gauge hides the points and offers the ultimate button: press it, as a player would
+  // (again every few seconds while it stays up).
+  MenuGame* hud = game->menuGame.get();
+  if (active && hud && hud->bUltimate && hud->bUltimate->gameObject()->activeInHierarchy() && !hud->cantUlt &&
+      now - _ultPressed > 3.0f && ch->currentSkillID.empty() && !using_) {
+    if (PressButton(hud->bUltimate->gameObject())) {
+      _ultPressed = now;
+      return;
+    }
+  }
   if (!target) target = NearestEnemy(false);
   if (!target) return;
   const sc::Vec3 aim = target->transform()->position() + sc::Vec3(0, 1.0f, 0);
@@ -593,7 +603,6 @@ void PlayBot::PlayLevel() {
     if (!pattern.empty()) {
       // Aim so that the stroke's own turn ends on the target.
       float yawTurn = 0, pitchTurn = 0;
-      if (!PlanStroke(pattern, pts, yawTurn, pitchTurn)) return;
       const float preYaw = yawErr - yawTurn, prePitch = pitchErr - pitchTurn;
       if ((std::fabs(preYaw) > 3 || std::fabs(prePitch) > 3) && pl->_isControllable) {
         TurnBy(preYaw, prePitch);

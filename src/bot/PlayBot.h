@@ -146,6 +146,7 @@ class PlayBot : public sc::Behaviour {
   std::map<std::string, int> _shots;
   int _shotPendingFrames = -1;
   float _lastShot = -10;
+  float _ultPressed = -10;
   std::string _shotName;
 };
 
