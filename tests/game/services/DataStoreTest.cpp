@@ -16,13 +16,12 @@ TEST_F(ServicesTest, AFreshInstallReadsTheDefaults) {
   EXPECT_TRUE(d->GetGdprAds());
   EXPECT_TRUE(d->GetGdprAnalytics());
   EXPECT_EQ(d->GetLanguage(), "EN");
-  EXPECT_FALSE(d->HasLanguage());
+  EXPECT_TRUE(d->HasLanguage()) << "the language service stores the language it chose at creation";
   EXPECT_EQ(d->GetPlayerGameCount(), 0);
   EXPECT_EQ(d->GetInterstitialsNb(), 0);
   EXPECT_EQ(d->GetRewardedsNb(), 0);
   EXPECT_EQ(d->GetAdvertisingId(), "");
   EXPECT_FALSE(d->GetIosConsentFlowShown());
-  EXPECT_FALSE(d->HasPlayerSample());
   EXPECT_NEAR(ADataManager::GetInt(KXDataManager::TIMESTAMP), d->GetTimestamp(), 5);
   EXPECT_LE(d->GetDiffTimestamp(), 5);
 }

@@ -113,6 +113,7 @@ TEST_F(ServicesTest, AFinishWithoutAStartDoesNothing) {
 
 TEST_F(ServicesTest, HooksWithoutAnAnalyticsServiceStillCountGames) {
   Launch();
+  kx()->analyticsManager = sc::Ref<KXAnalyticsService>();  // as on a root without the analytics service
   sc::LogCapture log;
   kx()->OnGameStarted(1);
   kx()->OnGameFinished(false);
