@@ -15,7 +15,12 @@ void AMenu::PlayButtonSound(const std::string& soundName) {
   if (KXMANAGER && KXMANAGER->soundManager) KXMANAGER->soundManager->PlayEffect(soundName, 1, 1, "", 0.03f);
 }
 
+bool AMenu::AdOnScreen() { return KXMANAGER && KXMANAGER->adsManager && KXMANAGER->adsManager->IsInterstitialOrRewardedVisible(); }
+
 void AMenu::ShowInterstitialThen(std::function<void()> then) {
+  // A tap on the ad's close button also reaches the menu under it: it must not start a second
+  // request, which would answer and drop the pending one.
+  if (AdOnScreen()) return;
   if (KXMANAGER && KXMANAGER->adsManager) {
     KXMANAGER->adsManager->ShowInterstitial(std::move(then), -1, false);
     return;
@@ -26,6 +31,7 @@ void AMenu::ShowInterstitialThen(std::function<void()> then) {
 }
 
 void AMenu::ShowRewardedThen(std::function<void(bool)> onResult) {
+  if (AdOnScreen()) return;
   if (KXMANAGER && KXMANAGER->adsManager) {
     KXMANAGER->adsManager->ShowRewarded(std::move(onResult));
     return;

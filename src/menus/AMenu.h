@@ -18,6 +18,8 @@ class AMenu : public KXBehaviour {
  protected:
   // The menus' one click sound (volume 1, pitch 1, key "", delta 0.03).
   static void PlayButtonSound(const std::string& soundName = "Button");
+  // A full-screen ad is up; menu buttons ignore taps meanwhile.
+  static bool AdOnScreen();
   // An interstitial, then `then` once the ad step is over (at once without an ads service).
   static void ShowInterstitialThen(std::function<void()> then);
   // A rewarded ad; `onResult(granted)` once it is over (not granted without an ads service).
