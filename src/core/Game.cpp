@@ -36,6 +36,9 @@ void Game::Awake() {
 void Game::Start() {
   set_state(States::Home);
   if (KXMANAGER && KXMANAGER->kxConfig) KXMANAGER->kxConfig->SoundEffect = true;
+  // The popup lives with the service root, which survives scenes, so a scene cannot point at
+  // it: take the facade's own when none is authored.
+  if (!ratePopup && KXMANAGER) ratePopup = sc::Ref<Brisklib::KXRatePopup>(KXMANAGER->GetComponentInChildren<Brisklib::KXRatePopup>(true));
   if (ratePopup) {
     ratePopup->onComplete.Subscribe(this, [](bool finished) {
       if (finished && PLAYER) PLAYER->ManageCoins(500);
