@@ -37,6 +37,7 @@ namespace {
 using B = KXBehaviour;
 constexpr float kRadToDeg = 57.29577951308232f;
 constexpr int kStrokeSegmentFrames = 5;
+constexpr float kChestHeight = 1.0f;
 
 float Wrap180(float a) {
   while (a >= 180) a -= 360;
@@ -341,9 +342,9 @@ Enemy* PlayBot::NearestEnemy(bool activeOnly) const {
 bool PlayBot::AimError(const sc::Vec3& target, float& yawErr, float& pitchErr) const {
   Character* ch = B::PLAYER ? B::PLAYER->Character() : nullptr;
   if (!ch) return false;
-  sc::Transform* anchor = ch->camPos ? ch->camPos->transform() : ch->transform();
-  sc::Vec3 f = anchor->forward();
-  sc::Vec3 d = target - anchor->position();
+  // Spells fly along the character's forward from about chest height: aim that line.
+  sc::Vec3 f = ch->transform()->forward();
+  sc::Vec3 d = target - (ch->transform()->position() + sc::Vec3(0, kChestHeight, 0));
   // In the space of the character's parent, where the drag's yaw and pitch apply.
   if (sc::Transform* p = ch->transform()->parent()) {
     const sc::Quat inv = glm::inverse(p->rotation());
@@ -445,14 +446,18 @@ std::string PlayBot::SpellName(const std::string& pattern) const {
   return std::string(TierWord(pattern.size())) + pattern;
 }
 
-std::string PlayBot::ChoosePattern(const std::vector<std::string>& candidates) {
+std::string PlayBot::ChoosePattern(const std::vector<std::string>& candidates, float threatDistance) {
   std::vector<std::string> unknown, known;
   for (const auto& p : candidates) {
     if (_stats[p].stuck) continue;
     (Binding(p) > 0 ? known : unknown).push_back(p);
   }
-  // New patterns first (every other cast once something is known), then the best scorer.
-  if (!unknown.empty() && (known.empty() || _castsSinceDiscovery >= 1)) return unknown.front();
+  // New patterns first (every other cast once something is known, and only while no enemy is
+  // close, or nothing known hurts), then the best scorer.
+  bool anyHurts = false;
+  for (const auto& p : known) anyHurts = anyHurts || _stats[p].score > 0;
+  const bool calm = threatDistance > 9.0f || !anyHurts;
+  if (!unknown.empty() && (known.empty() || (_castsSinceDiscovery >= 1 && calm))) return unknown.front();
   if (known.empty()) return {};
   for (const auto& p : known)
     if (_stats[p].casts == 0) return p;
@@ -592,14 +597,15 @@ void PlayBot::PlayLevel() {
   }
   if (!target) target = NearestEnemy(false);
   if (!target) return;
-  const sc::Vec3 aim = target->transform()->position() + sc::Vec3(0, 1.0f, 0);
+  const sc::Vec3 aim = target->transform()->position() + sc::Vec3(0, kChestHeight, 0);
   float yawErr = 0, pitchErr = 0;
   if (!AimError(aim, yawErr, pitchErr)) return;
 
   const bool canDraw = active && !using_ && !_castPending && ch->currentSkillID.empty() && _castPattern.empty() && game->menuGame && game->menuGame->gameObject()->activeInHierarchy();
   if (canDraw) {
     std::vector<Point*> pts = UsablePoints();
-    std::string pattern = ChoosePattern(CandidatePatterns(pts));
+    const float threat = glm::length(target->transform()->position() - ch->transform()->position());
+    std::string pattern = ChoosePattern(CandidatePatterns(pts), threat);
     if (!pattern.empty()) {
       // Aim so that the stroke's own turn ends on the target.
       float yawTurn = 0, pitchTurn = 0;

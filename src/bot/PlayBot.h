@@ -93,7 +93,8 @@ class PlayBot : public sc::Behaviour {
   std::vector<Point*> UsablePoints() const;
   std::vector<std::string> CandidatePatterns(const std::vector<Point*>& pts) const;
   int Binding(const std::string& pattern) const;
-  std::string ChoosePattern(const std::vector<std::string>& candidates);
+  // `threatDistance`: how far the nearest active enemy is.
+  std::string ChoosePattern(const std::vector<std::string>& candidates, float threatDistance);
   // Screen position inside the point where a press reaches it (not hidden by another widget).
   bool PointSpot(Point* p, sc::Vec2& out) const;
   Point* PointOf(int index, const std::vector<Point*>& pts) const;
