@@ -1,0 +1,160 @@
+#pragma once
+// A headless game with the service root, the core objects, a player with the repository's
+// character (skill catalogue, event receiver, casting controller), the repository's enemy and
+// effect templates in the resource catalogue at their indexes, and a map of this test's own: a
+// wide ground on layer 8, a first wave of three "Enemies/Enemy0" parked far away (tests move
+// them where they need them) and a later wave of one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "casting/Character.h"
+#include "casting/Player.h"
+#include "core/Cam.h"
+#include "core/DataManager.h"
+#include "core/Game.h"
+#include "core/Map.h"
+#include "core/ResourcesManager.h"
+#include "core/Step.h"
+#include "enemies/Enemy.h"
+#include "enemies/FxDictionnary.h"
+#include "engine/app/Engine.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/data/Resources.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
+#include "services/KXBootstrapper.h"
+#include "services/KXManager.h"
+
+namespace Oxvale::test {
+
+class SpellsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dataDir_ = std::filesystem::path(::testing::TempDir()) / ("sealcast-spells-" + name);
+    std::filesystem::remove_all(dataDir_);
+    sc::EngineConfig c;
+    c.headless = true;
+    c.contentDir = SC_TEST_CONTENT_DIR;
+    c.generatedDir = SC_TEST_GENERATED_DIR;
+    c.dataDir = dataDir_ / "data";
+    c.seed = 3;
+    engine_ = std::make_unique<sc::Engine>(c);
+    engine_->Init();
+    WriteContent();
+    sc::Resources::SetRoots({dataDir_ / "content", SC_TEST_CONTENT_DIR, SC_TEST_GENERATED_DIR});
+  }
+  void TearDown() override {
+    engine_.reset();
+    std::filesystem::remove_all(dataDir_);
+  }
+  sc::World& world() { return engine_->world(); }
+  void Frame(int n = 1) {
+    for (int i = 0; i < n; ++i) engine_->RunFrame(sc::Engine::kHeadlessFrame);
+  }
+  void Seconds(float s) { Frame(int(s * 60 + 0.5f)); }
+
+  void WriteContent() {
+    std::filesystem::path root = dataDir_ / "content";
+    std::filesystem::create_directories(root / "Maps");
+    std::ofstream(root / "Maps" / "Map0.json") << R"({
+      "name": "Map0",
+      "components": [ { "type": "Map", "stepsParent": { "ref": "Steps" } } ],
+      "children": [
+        { "name": "Ground", "layer": 8, "position": [0, -0.5, 20], "scale": [120, 1, 120],
+          "components": [ { "type": "BoxCollider" } ] },
+        { "name": "Steps", "children": [
+          { "name": "Step0", "components": [ { "type": "Step", "enemiesParent": { "ref": "Steps/Step0/Enemies" } } ],
+            "children": [ { "name": "Enemies", "children": [
+              { "template": "Enemies/Enemy0", "name": "A", "position": [-40, 0, 60], "rotation": [0, 180, 0] },
+              { "template": "Enemies/Enemy0", "name": "B", "position": [0, 0, 70], "rotation": [0, 180, 0] },
+              { "template": "Enemies/Enemy0", "name": "C", "position": [40, 0, 60], "rotation": [0, 180, 0] } ] } ] },
+          { "name": "Step1", "position": [0, 0, 40],
+            "components": [ { "type": "Step", "enemiesParent": { "ref": "Steps/Step1/Enemies" } } ],
+            "children": [ { "name": "Enemies", "children": [
+              { "template": "Enemies/Enemy0", "name": "D", "position": [-30, 0, 30], "rotation": [0, 180, 0] } ] } ] } ] } ] })";
+  }
+
+  void BuildGame() {
+    Brisklib::KXBootstrapper::ExecuteKXManager();
+    sc::GameObject* rig = world().CreateDormant("CamRig");
+    cam_ = rig->AddComponent<Cam>();
+    sc::GameObject* camGo = world().CreateDormant("Main Camera");
+    camGo->transform()->SetParent(rig->transform(), false);
+    cam_->kxCamera = sc::Ref<sc::Camera>(camGo->AddComponent<sc::Camera>());
+    world().Awaken(rig);
+
+    sc::GameObject* p = world().CreateDormant("Player");
+    player_ = p->AddComponent<Player>();
+    player_->ignoreTargetLayer = (1 << 9) | (1 << 10);
+    world().Awaken(p);
+
+    sc::Instantiate(sc::Resources::LoadTemplate(FxDictionnary::kTemplatePath));
+
+    sc::GameObject* g = world().CreateDormant("Game");
+    game_ = g->AddComponent<Game>();
+    g->AddComponent<DataManager>();
+    res_ = g->AddComponent<ResourcesManager>();
+    res_->numberMaps = 1;
+    const std::pair<int, const char*> projectiles[] = {
+        {0, "Effects/FireBall"},    {1, "Effects/EnergyBall"},  {3, "Effects/Vortex"},        {4, "Effects/Kunai"},
+        {9, "Effects/BounceBall"},  {22, "Effects/Meteor"},     {24, "Effects/Grenade"},      {25, "Effects/LandMine"},
+        {26, "Effects/BubbleMissile"}, {27, "Effects/FlashGrenade"}, {28, "Effects/Whirl"},   {29, "Effects/FearZone"},
+        {32, "Effects/KunaiStorm"}};
+    res_->projectiles.resize(37);
+    for (auto& [i, path] : projectiles) res_->projectiles[size_t(i)] = sc::Ref<sc::GameObject>(sc::Resources::LoadTemplate(path));
+    for (const char* path : {"Effects/FirePunchBoom", "Effects/ImpactPushBoom", "Effects/GroundImpactBoom"})
+      res_->impacts.emplace_back(sc::Resources::LoadTemplate(path));
+    world().Awaken(g);
+    Frame(2);
+    ASSERT_TRUE(game_->map) << "the test map did not load";
+    ASSERT_TRUE(chara()) << "no character";
+  }
+  void Play() {
+    game_->set_state(Game::States::Playing);
+    Seconds(0.35f);
+  }
+  Enemy* EnemyNamed(const std::string& n) const {
+    for (Enemy* e : game_->map->GetComponentsInChildren<Enemy>(true))
+      if (e->gameObject()->name() == n) return e;
+    return nullptr;
+  }
+  void Place(Enemy* e, const sc::Vec3& p, float hp = -1) {
+    e->transform()->SetPosition(p);
+    if (e->rb()) {
+      e->rb()->SetVelocity(sc::Vec3(0));
+      e->rb()->SetAngularVelocity(sc::Vec3(0));
+    }
+    if (e->agent()) {
+      e->agent()->speed = 0;
+      e->agent()->Warp(p);
+    }
+    if (hp > 0) e->hp = e->_hpBase = hp;
+  }
+  sc::GameObject* Spawn(const std::string& path, const sc::Vec3& p, const sc::Quat& r = sc::Quat(1, 0, 0, 0)) {
+    sc::GameObject* tmpl = sc::Resources::LoadTemplate(path);
+    EXPECT_TRUE(tmpl) << path;
+    if (!tmpl) return nullptr;
+    return sc::Instantiate(tmpl, p, r, game_->map->transform());
+  }
+  // Sound players of effect `name` playing now.
+  int Playing(const std::string& prefix) {
+    int n = 0;
+    for (auto* s : world().FindObjectsOfType<sc::AudioSource>())
+      if (s->gameObject()->name().rfind("AudioSourceEffects-" + prefix, 0) == 0 && s->isPlaying()) ++n;
+    return n;
+  }
+  Character* chara() const { return player_->Character(); }
+
+  std::filesystem::path dataDir_;
+  std::unique_ptr<sc::Engine> engine_;
+  Game* game_ = nullptr;
+  Player* player_ = nullptr;
+  ResourcesManager* res_ = nullptr;
+  Cam* cam_ = nullptr;
+};
+
+}  // namespace Oxvale::test
