@@ -202,7 +202,8 @@ class GestureInputSystem : public EngineSystem {
     for (Gesture* g : GestureSystem::All()) g->Reset();
   }
   bool PollEvents() override {
-    GestureSystem::Update(Input::FrameEvents());
+    static const std::vector<PointerEvent> none;
+    GestureSystem::Update(Input::captured() ? none : Input::FrameEvents());
     return true;
   }
 };

@@ -9,6 +9,7 @@ struct InputState {
   std::vector<PointerEvent> queued;
   std::vector<PointerEvent> frame;
   std::vector<PointerState> pointers;
+  bool captured = false;
 };
 InputState& S() {
   static InputState s;
@@ -79,7 +80,11 @@ void Input::BeginFrame() {
   }
 }
 
+void Input::SetCaptured(bool c) { S().captured = c; }
+bool Input::captured() { return S().captured; }
+
 void Input::Reset() {
+  S().captured = false;
   S().queued.clear();
   S().frame.clear();
   S().pointers.clear();

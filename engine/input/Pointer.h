@@ -43,6 +43,11 @@ class Input {
   static bool GetMouseButtonUp(int button = 0);
   static Vec2 mousePosition();
   static int touchCount();
+  // While a full-screen layer of the platform (an ad, a consent dialog) covers the game, the
+  // pointer belongs to it: UI events and gestures skip the frame's events. The layer sets this
+  // at the end of its update, so a tap that closes it never reaches what lies below.
+  static void SetCaptured(bool captured);
+  static bool captured();
   // Called by the input system at the start of each frame: moves queued events into the frame.
   static void BeginFrame();
   static void Reset();

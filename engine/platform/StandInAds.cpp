@@ -280,6 +280,7 @@ void StandInAdMediation::Update(float unscaledDt) {
     if (showing_ && settings_.autoClose && showing_->elapsed + 1e-6 >= showing_->length) CloseFullScreen();
   }
   HandlePointer();
+  Input::SetCaptured(IsShowingFullScreen());
 
   for (auto& u : units_) {
     if (u.format != AdFormat::Banner || !u.created || !u.shown || !u.loaded) continue;

@@ -134,7 +134,7 @@ void EventSystem::Process(const PointerEvent& e) {
 
 bool EventSystem::PollEvents() {
   const auto& events = Input::FrameEvents();
-  if (!enabled || events.empty()) return true;
+  if (!enabled || events.empty() || Input::captured()) return true;
   UI::Layout();
   const std::vector<PointerEvent> copy = events;  // handlers may queue more input
   for (const PointerEvent& e : copy) Process(e);

@@ -97,7 +97,9 @@ TEST_F(AdsTest, RewardedClosedEarlyIsHiddenWithoutReward) {
   ads->ShowRewarded("rw-unit", "shop");
   Seconds(1.0);
   EXPECT_GT(ads->countdownRemaining(), 1.5);
+  EXPECT_TRUE(Input::captured()) << "the overlay keeps the pointer from the game below";
   Tap(CloseButton());
+  EXPECT_FALSE(Input::captured());
   Seconds(4);  // nothing comes late
   EXPECT_EQ(log, (std::vector<std::string>{"rewarded:Displayed", "rewarded:RevenuePaid", "rewarded:Hidden"}));
   EXPECT_FALSE(Records("ads").back()["rewarded"].get<bool>());
