@@ -5,6 +5,8 @@
 // trail line template. An empty map makes the player instantiate the real "Characters/Chara0".
 #include <gtest/gtest.h>
 
+#include "../common/HeadlessGameTest.h"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -35,22 +37,12 @@
 
 namespace Oxvale::test {
 
-class CastingTest : public ::testing::Test {
+class CastingTest : public HeadlessGameTest {
  protected:
   static constexpr int kPoints = 5;
 
   void SetUp() override {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    dataDir_ = std::filesystem::path(::testing::TempDir()) / ("sealcast-casting-" + name);
-    std::filesystem::remove_all(dataDir_);
-    sc::EngineConfig c;
-    c.headless = true;
-    c.contentDir = SC_TEST_CONTENT_DIR;
-    c.generatedDir = SC_TEST_GENERATED_DIR;
-    c.dataDir = dataDir_ / "data";
-    c.seed = 7;
-    engine_ = std::make_unique<sc::Engine>(c);
-    engine_->Init();
+    StartEngine("casting", 7);
     sc::Screen::SetSize(1248, 2688);  // canvas units are pixels
     sc::ui::EventSystem::Reset();
     sc::Input::Reset();
@@ -61,16 +53,7 @@ class CastingTest : public ::testing::Test {
     ASSERT_NE(chara(), nullptr) << "Characters/Chara0 did not load";
     StripCatalogue();
   }
-  void TearDown() override {
-    engine_.reset();
-    std::filesystem::remove_all(dataDir_);
-  }
 
-  sc::World& world() { return engine_->world(); }
-  void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) engine_->RunFrame(sc::Engine::kHeadlessFrame);
-  }
-  void Seconds(float s) { Frame(int(s * 60 + 0.5f)); }
   float Now() const { return sc::Time::time(); }
 
   Character* chara() const { return player_->Character(); }
@@ -198,8 +181,6 @@ class CastingTest : public ::testing::Test {
     return go;
   }
 
-  std::filesystem::path dataDir_;
-  std::unique_ptr<sc::Engine> engine_;
   Game* game_ = nullptr;
   DataManager* data_ = nullptr;
   ResourcesManager* res_ = nullptr;

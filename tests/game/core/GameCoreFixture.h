@@ -4,6 +4,8 @@
 // scene authors them. Maps come from a content root of the test's own when it needs one.
 #include <gtest/gtest.h>
 
+#include "../common/HeadlessGameTest.h"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,30 +24,11 @@
 
 namespace Oxvale::test {
 
-class GameCoreTest : public ::testing::Test {
+class GameCoreTest : public HeadlessGameTest {
  protected:
   void SetUp() override {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    dataDir_ = std::filesystem::path(::testing::TempDir()) / ("sealcast-core-" + name);
-    std::filesystem::remove_all(dataDir_);
-    sc::EngineConfig c;
-    c.headless = true;
-    c.contentDir = SC_TEST_CONTENT_DIR;
-    c.generatedDir = SC_TEST_GENERATED_DIR;
-    c.dataDir = dataDir_ / "data";
-    c.seed = 7;
-    engine_ = std::make_unique<sc::Engine>(c);
-    engine_->Init();
+    StartEngine("core", 7);
   }
-  void TearDown() override {
-    engine_.reset();
-    std::filesystem::remove_all(dataDir_);
-  }
-  sc::World& world() { return engine_->world(); }
-  void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) engine_->RunFrame(sc::Engine::kHeadlessFrame);
-  }
-  void Seconds(float s) { Frame(int(s * 60 + 0.5f)); }
 
   // `count` empty map templates "Maps/Map<i>" in a content root of this test, searched first.
   void MakeMaps(int count) {
@@ -89,8 +72,6 @@ class GameCoreTest : public ::testing::Test {
     game_->set_state(Game::States::Home);
   }
 
-  std::filesystem::path dataDir_;
-  std::unique_ptr<sc::Engine> engine_;
   Game* game_ = nullptr;
   DataManager* data_ = nullptr;
   ResourcesManager* res_ = nullptr;

@@ -5,6 +5,8 @@
 // away (tests move them where they need them) and a later wave of one.
 #include <gtest/gtest.h>
 
+#include "../common/HeadlessGameTest.h"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -28,32 +30,13 @@
 
 namespace Oxvale::test {
 
-class FieldsTest : public ::testing::Test {
+class FieldsTest : public HeadlessGameTest {
  protected:
   void SetUp() override {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    dataDir_ = std::filesystem::path(::testing::TempDir()) / ("sealcast-fields-" + name);
-    std::filesystem::remove_all(dataDir_);
-    sc::EngineConfig c;
-    c.headless = true;
-    c.contentDir = SC_TEST_CONTENT_DIR;
-    c.generatedDir = SC_TEST_GENERATED_DIR;
-    c.dataDir = dataDir_ / "data";
-    c.seed = 5;
-    engine_ = std::make_unique<sc::Engine>(c);
-    engine_->Init();
+    StartEngine("fields", 5);
     WriteContent();
-    sc::Resources::SetRoots({dataDir_ / "content", SC_TEST_CONTENT_DIR, SC_TEST_GENERATED_DIR});
+    UseContentRoot();
   }
-  void TearDown() override {
-    engine_.reset();
-    std::filesystem::remove_all(dataDir_);
-  }
-  sc::World& world() { return engine_->world(); }
-  void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) engine_->RunFrame(sc::Engine::kHeadlessFrame);
-  }
-  void Seconds(float s) { Frame(int(s * 60 + 0.5f)); }
 
   void WriteContent() {
     std::filesystem::path root = dataDir_ / "content";
@@ -137,8 +120,6 @@ class FieldsTest : public ::testing::Test {
   }
   Character* chara() const { return player_->Character(); }
 
-  std::filesystem::path dataDir_;
-  std::unique_ptr<sc::Engine> engine_;
   Game* game_ = nullptr;
   Player* player_ = nullptr;
   Cam* cam_ = nullptr;
