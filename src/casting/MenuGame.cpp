@@ -15,6 +15,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "enemies/Enemy.h"
+#include "ultimates/UltimateManager.h"
 
 namespace Oxvale {
 
@@ -251,8 +252,18 @@ void MenuGame::StartUltimate() {
   for (auto& e : step->enemies)
     if (e) anyEnemy = true;
   if (!anyEnemy || cantUlt) return;
-  // The ultimate attacks arrive with the ultimate mode; until then the press is only reported.
-  sc::Log::Info("MenuGame: ultimate pressed (the ultimate mode is not available yet)");
+  Character* chara = CurrentCharacter();
+  UltimateManager* um = chara ? chara->ultimateManager.get() : nullptr;
+  if (!um) {
+    sc::Log::Warning("MenuGame: the character has no UltimateManager; the ultimate does not start");
+    return;
+  }
+  um->StartUltimateMode();
+  // A character whose ultimate cannot start keeps the button and the gauge as they were.
+  if (!um->ultimateState) return;
+  if (bUltimate) bUltimate->gameObject()->SetActive(false);
+  DelLine();
+  if (sc::ui::Image* disk = ImageOf(skillsDisk.get())) disk->color = diskUlti;
 }
 
 void MenuGame::ResetUltimate(bool resetChara) {
@@ -270,7 +281,10 @@ void MenuGame::ResetUltimate(bool resetChara) {
   if (bUltimate) bUltimate->gameObject()->SetActive(false);
   if (sc::ui::Image* disk = ImageOf(skillsDisk.get())) disk->color = diskNormal;
   if (ultimateFill) sc::Tweens::Kill(ultimateFill.get());
-  if (resetChara && chara) chara->ClearSkillChoice();
+  if (resetChara && chara) {
+    chara->ClearSkillChoice();
+    if (chara->ultimateManager) chara->ultimateManager->UnactivateUltimateModeElements();
+  }
 }
 
 // ---- Special move button ------------------------------------------------------------------
