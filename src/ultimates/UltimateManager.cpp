@@ -80,6 +80,7 @@ void UltimateManager::StartUltimateMode() {
     sc::Log::Warning(sc::Str("UltimateManager: no attack for ultimate type ", int(currentUltType), "; the ultimate does not start"));
     return;
   }
+  sc::Log::Info(sc::Str("UltimateManager: ultimate ", int(currentUltType), " against ", step->enemies.size(), " enemies"));
   Play("NinjaCry", 1, sc::Random::Range(0.8f, 1.2f));
   Play("JingleSpecialAttack1", 1, 1);
   ultimateState = true;
