@@ -82,7 +82,7 @@ TEST_F(FieldsTest, WhirlHurtsEveryPhysicsStepWithItsUpgradedDamage) {
   Enemy* a = EnemyNamed("A");
   ASSERT_TRUE(a);
   Place(a, {0, 0, 10}, 100000);
-  sc::GameObject* w = Spawn("Effects/Whirl", {0, 2.5f, 10});
+  sc::Ref<sc::GameObject> w(Spawn("Effects/Whirl", {0, 2.5f, 10}));
   ASSERT_TRUE(w);
   w->GetComponent<Whirl>()->damages = 10;
   Frame(3);  // first frame (upgrade read), then the overlap begins
@@ -118,7 +118,7 @@ TEST_F(FieldsTest, VortexStrikeStopsAtTheFirstInactiveEnemy) {
     SCOPED_TRACE(c.name);
     Place(a, {-30, 0, 50}, 1000);
     Place(b, {30, 0, 50}, 1000);
-    sc::GameObject* v = Spawn("Effects/Vortex", {0, 5, 60});
+    sc::Ref<sc::GameObject> v(Spawn("Effects/Vortex", {0, 5, 60}));
     ASSERT_TRUE(v);
     Vortex* vx = v->GetComponent<Vortex>();
     vx->damage = 4;
@@ -130,7 +130,7 @@ TEST_F(FieldsTest, VortexStrikeStopsAtTheFirstInactiveEnemy) {
     EXPECT_FLOAT_EQ(1000 - b->hp, c.hitB);
     EXPECT_FALSE(vx->_isCharging);
     Seconds(2.2f);
-    EXPECT_FALSE(v->alive()) << "the vortex goes 2 s after its strike";
+    EXPECT_FALSE(v) << "the vortex goes 2 s after its strike";
     if (c.hitA > 0) {
       EXPECT_FLOAT_EQ(a->agent()->speed, a->baseSpeed()) << "speed comes back after the hop";
     }
@@ -148,7 +148,7 @@ TEST_F(FieldsTest, VortexGathersByColliderAndStrikesTwiceThroughTwo) {
   auto* extra = a->gameObject()->AddComponent<sc::BoxCollider>();
   extra->size = sc::Vec3(0.6f, 0.6f, 0.6f);
   extra->center = sc::Vec3(0, 1.2f, 0.5f);
-  sc::GameObject* v = Spawn("Effects/Vortex", {0, 5, 40});
+  sc::Ref<sc::GameObject> v(Spawn("Effects/Vortex", {0, 5, 40}));
   Vortex* vx = v->GetComponent<Vortex>();
   vx->damage = 3;
   Frame(2);
@@ -180,7 +180,7 @@ TEST_F(FieldsTest, FearZoneFrightensEveryEnemyWithinHalfASecondOfTheFirst) {
   Enemy* b = EnemyNamed("B");
   Enemy* c = EnemyNamed("C");
   ASSERT_TRUE(a && b && c);
-  sc::GameObject* z = Spawn("Effects/FearZone", {0, 5, 40});
+  sc::Ref<sc::GameObject> z(Spawn("Effects/FearZone", {0, 5, 40}));
   FearZone* fz = z->GetComponent<FearZone>();
   Frame(2);
   sc::Vec3 centre = z->transform()->position();
@@ -200,7 +200,7 @@ TEST_F(FieldsTest, FearZoneFrightensEveryEnemyWithinHalfASecondOfTheFirst) {
   Frame(3);
   EXPECT_TRUE(b->onceFear()) << "entered within the half second";
   Seconds(0.3f);
-  EXPECT_FALSE(z->alive()) << "gone half a second after the first entry";
+  EXPECT_FALSE(z) << "gone half a second after the first entry";
   Place(c, ground + sc::Vec3(-1, 0, 0), 1000);
   Frame(3);
   EXPECT_FALSE(c->onceFear());
@@ -209,11 +209,11 @@ TEST_F(FieldsTest, FearZoneFrightensEveryEnemyWithinHalfASecondOfTheFirst) {
 // An unarmed fear zone still leaves on its own after 7.5 s.
 TEST_F(FieldsTest, FearZoneNeverArmedLeavesAfterItsLifetime) {
   BuildGame();
-  sc::GameObject* z = Spawn("Effects/FearZone", {0, 5, 40});
+  sc::Ref<sc::GameObject> z(Spawn("Effects/FearZone", {0, 5, 40}));
   Seconds(7.3f);
-  EXPECT_TRUE(z->alive());
+  EXPECT_TRUE(z);
   Seconds(0.4f);
-  EXPECT_FALSE(z->alive());
+  EXPECT_FALSE(z);
 }
 
 // A fist with forcePush 0 is inert; with a push it shoves and hurts.
@@ -259,7 +259,7 @@ TEST_F(FieldsTest, BlackHoleCatchesAfterReleaseAndKillsAtTheCollapse) {
   Play();
   Enemy* a = EnemyNamed("A");
   ASSERT_TRUE(a);
-  sc::GameObject* h = Spawn("Effects/BlackHole", {0, 5, 40});
+  sc::Ref<sc::GameObject> h(Spawn("Effects/BlackHole", {0, 5, 40}));
   BlackHole* bh = h->GetComponent<BlackHole>();
   ASSERT_TRUE(bh);
   AnimEvent* ev = chara() ? chara()->GetComponent<AnimEvent>() : nullptr;
@@ -278,7 +278,7 @@ TEST_F(FieldsTest, BlackHoleCatchesAfterReleaseAndKillsAtTheCollapse) {
   Seconds(4.9f);  // collapse at 5 s from creation, explosion when the shrink ends 0.5 s later
   EXPECT_TRUE(a->_onceDead) << "killed at the collapse whatever its hit points";
   Seconds(0.6f);
-  EXPECT_FALSE(h->alive());
+  EXPECT_FALSE(h);
 }
 
 // The gust from the wind blow template hurts and shoves back an ordinary enemy; two kill it.
@@ -291,7 +291,7 @@ TEST_F(FieldsTest, WindBlowHurtsPushesBackAndKillsAnEnemy) {
   b->agent()->speed = 0;
   const float full = b->hp;
   ASSERT_GT(full, 0);
-  sc::GameObject* g = Spawn("Effects/WindBlow", {0, 1, 2});
+  sc::Ref<sc::GameObject> g(Spawn("Effects/WindBlow", {0, 1, 2}));
   ASSERT_TRUE(g);
   int dmg = g->GetComponent<WindBlow>()->damages;
   ASSERT_GT(dmg, 0);
@@ -321,7 +321,7 @@ TEST_F(FieldsTest, TornadoKillsAnEnemyAndThrowsItUp) {
   Place(b, {0, 0, 12});
   sc::Transform* hips = b->hips.get();
   ASSERT_TRUE(hips);
-  sc::GameObject* t = Spawn("Effects/TornadoThrow", {0, 1, 2}, sc::math::FromEuler({-90, 0, 0}));
+  sc::Ref<sc::GameObject> t(Spawn("Effects/TornadoThrow", {0, 1, 2}, sc::math::FromEuler({-90, 0, 0})));
   ASSERT_TRUE(t);
   float hipsStart = hips->position().y;
   for (int i = 0; i < 150 && !b->_onceDead; ++i) Frame(1);
@@ -333,7 +333,7 @@ TEST_F(FieldsTest, TornadoKillsAnEnemyAndThrowsItUp) {
   }
   EXPECT_GT(highest, hipsStart + 1.0f) << "thrown up";
   Seconds(3.5f);
-  EXPECT_FALSE(t->alive()) << "gone after its life and the shrink";
+  EXPECT_FALSE(t) << "gone after its life and the shrink";
 }
 
 }  // namespace Oxvale::test

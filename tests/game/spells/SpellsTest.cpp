@@ -305,6 +305,7 @@ TEST_F(SpellsTest, ABubbleMissileCarriesItsEnemyUpFiftyOverTenSecondsCountedKill
   BuildGame();
   Play();
   Enemy* a = EnemyNamed("A");
+  sc::Ref<Enemy> ra(a);
   Place(a, {0, 0, 10}, 1000);
   int deaths = 0;
   a->OnDie.Subscribe(player_, [&] { ++deaths; });
@@ -322,7 +323,6 @@ TEST_F(SpellsTest, ABubbleMissileCarriesItsEnemyUpFiftyOverTenSecondsCountedKill
   EXPECT_LT(mid, 45);
   Seconds(4.6f);
   EXPECT_NEAR(m->transform()->position().y - y0, 50, 2.0f);
-  sc::Ref<Enemy> ra(a);
   Seconds(0.5f);
   EXPECT_FALSE(ra) << "gone with the missile";
 }
