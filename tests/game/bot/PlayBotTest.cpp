@@ -118,16 +118,17 @@ TEST(PlayBot, SameSeedSameReport) {
   EXPECT_NE(a.transcript.find("bot summary: played 3 of 3"), std::string::npos) << a.transcript;
 }
 
-// Disabled while a full ultimate gauge hides the points for the rest of the level: the ultimate
-// button only logs its press until the ultimate mode exists, so after the second kill nothing
-// can be cast and level 1 cannot be won by anyone. Enable it once the ultimate (or a gauge reset
-// on its press) lands.
-TEST(PlayBot, DISABLED_WinsLevelOneAtTheFirstAttempt) {
-  BotRun r = RunBot(1, 2, "win");
-  ASSERT_EQ(r.reports.size(), 2u) << r.transcript;
-  EXPECT_TRUE(r.reports[0].won) << r.transcript;
-  EXPECT_EQ(r.reports[1].level, 2);
-  EXPECT_EQ(r.exitCode, 0);
+TEST(PlayBot, WinsLevelOneAtTheFirstAttemptOnNineSeedsOfTen) {
+  int won = 0;
+  std::string transcripts;
+  for (uint64_t seed = 1; seed <= 10; ++seed) {
+    BotRun r = RunBot(seed, 1, "win" + std::to_string(seed));
+    ASSERT_EQ(r.reports.size(), 1u) << r.transcript;
+    EXPECT_EQ(r.reports[0].level, 1);
+    if (r.reports[0].won) ++won;
+    transcripts += r.transcript;
+  }
+  EXPECT_GE(won, 9) << transcripts;
 }
 
 }  // namespace Oxvale::test
