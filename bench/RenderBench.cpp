@@ -1,4 +1,5 @@
-// Frame cost of a busy scene — 500 lit primitives on a ground and 2,000 particles — drawn with
+// Frame cost of a busy scene — 500 lit primitives on a ground, 2,000 particles and the game's full
+// HUD canvas (skill disk, gauge, buttons, texts) — drawn with
 // OpenGL at 540 × 1170 (software GL under Xvfb in CI; skipped without a display), and the cost
 // of the same scene headless, where particles still simulate but nothing is drawn.
 #include <benchmark/benchmark.h>
@@ -12,6 +13,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/data/Resources.h"
+#include "engine/data/TemplateLoader.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 
@@ -21,6 +26,8 @@ sc::EngineConfig Config(bool headless) {
   c.benchmark = true;
   c.windowWidth = 540;
   c.windowHeight = 1170;
+  c.contentDir = SC_BENCH_CONTENT_DIR;
+  c.generatedDir = SC_BENCH_GENERATED_DIR;
   return c;
 }
 
@@ -66,6 +73,15 @@ void BuildScene(sc::World& w) {
     ps->colorOverLifetime = {{1, 1, 0.6f, 1}, {1, 0.4f, 0.1f, 0}};
     ps->Play();
   }
+  // The in-game HUD under a screen canvas, as the game scene has it.
+  GameObject* canvas = w.CreateDormant("Canvas");
+  canvas->AddComponent<ui::RectTransform>();
+  canvas->AddComponent<ui::Canvas>();
+  if (GameObject* hud = Resources::LoadTemplate("UI/HUD")) {
+    GameObject* copy = w.CloneDormant(hud);
+    copy->transform()->SetParent(canvas->transform(), false);
+  }
+  w.Awaken(canvas);
 }
 
 int ParticleCount(sc::World& w) {
@@ -94,12 +110,13 @@ void RunScene(benchmark::State& state, bool headless) {
   state.counters["particles"] = double(ParticleCount(engine.world()));
   state.counters["drawCalls"] = double(sc::Renderer::stats().drawCalls);
   state.counters["drawnParticles"] = double(sc::Renderer::stats().particles);
+  state.counters["uiQuads"] = double(sc::Renderer::stats().quads2D);
 }
 
-void BM_RenderFrame_500Lit_2000Particles_GL(benchmark::State& state) { RunScene(state, false); }
-void BM_RenderFrame_500Lit_2000Particles_Headless(benchmark::State& state) { RunScene(state, true); }
+void BM_RenderFrame_500Lit_2000Particles_HUD_GL(benchmark::State& state) { RunScene(state, false); }
+void BM_RenderFrame_500Lit_2000Particles_HUD_Headless(benchmark::State& state) { RunScene(state, true); }
 
 }  // namespace
 
-BENCHMARK(BM_RenderFrame_500Lit_2000Particles_GL)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderFrame_500Lit_2000Particles_Headless)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrame_500Lit_2000Particles_HUD_GL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrame_500Lit_2000Particles_HUD_Headless)->Unit(benchmark::kMillisecond);
