@@ -186,24 +186,31 @@ void AdsManager::InitializeInterstitial() {
   LoadInterstitial();
 }
 
-void AdsManager::LoadInterstitial() {
+// The first load of a full-screen format asks the header bidder first (when a slot is set) and
+// hands its answer to the mediation with the load; later loads go straight to the mediation.
+void AdsManager::LoadFullScreen(const std::string& unit, const std::string& slot, bool& firstLoad, int& bidId,
+                                void (sc::AdMediation::*load)(const std::string&)) {
   sc::AdMediation* sdk = sc::AdMediation::Get();
-  const std::string unit = GetInterstitialKey();
   sc::HeaderBidding* bidder = sc::HeaderBidding::Get();
-  const std::string slot = GetBidderInterstitialKey();
-  if (isInterstitialFirstLoad && !slot.empty() && bidder) {
-    isInterstitialFirstLoad = false;
+  if (firstLoad && !slot.empty() && bidder) {
+    firstLoad = false;
     sc::Ref<AdsManager> self(this);
-    _interstitialBid = bidder->RequestBid(slot, sc::BidKind::Video, 320, 480, [self, unit](const sc::BidResponse& r) {
+    int* bid = &bidId;
+    bidId = bidder->RequestBid(slot, sc::BidKind::Video, 320, 480, [self, unit, bid, load](const sc::BidResponse& r) {
       sc::AdMediation* s = sc::AdMediation::Get();
       if (!self || !s) return;
-      self->_interstitialBid = -1;
+      *bid = -1;
       s->SetLocalExtraParameter(unit, kBidExtraKey, r.success ? r.payload : r.error);
-      s->LoadInterstitial(unit);
+      (s->*load)(unit);
     });
     return;
   }
-  sdk->LoadInterstitial(unit);
+  (sdk->*load)(unit);
+}
+
+void AdsManager::LoadInterstitial() {
+  LoadFullScreen(GetInterstitialKey(), GetBidderInterstitialKey(), isInterstitialFirstLoad, _interstitialBid,
+                 &sc::AdMediation::LoadInterstitial);
 }
 
 bool AdsManager::IsInterstitial(bool ignoreDelay) const {
@@ -285,23 +292,7 @@ void AdsManager::InitializeRewarded() {
 }
 
 void AdsManager::LoadRewarded() {
-  sc::AdMediation* sdk = sc::AdMediation::Get();
-  const std::string unit = GetRewardedKey();
-  sc::HeaderBidding* bidder = sc::HeaderBidding::Get();
-  const std::string slot = GetBidderRewardedKey();
-  if (isRewardedFirstLoad && !slot.empty() && bidder) {
-    isRewardedFirstLoad = false;
-    sc::Ref<AdsManager> self(this);
-    _rewardedBid = bidder->RequestBid(slot, sc::BidKind::Video, 320, 480, [self, unit](const sc::BidResponse& r) {
-      sc::AdMediation* s = sc::AdMediation::Get();
-      if (!self || !s) return;
-      self->_rewardedBid = -1;
-      s->SetLocalExtraParameter(unit, kBidExtraKey, r.success ? r.payload : r.error);
-      s->LoadRewarded(unit);
-    });
-    return;
-  }
-  sdk->LoadRewarded(unit);
+  LoadFullScreen(GetRewardedKey(), GetBidderRewardedKey(), isRewardedFirstLoad, _rewardedBid, &sc::AdMediation::LoadRewarded);
 }
 
 bool AdsManager::IsRewardedAdReady() const {

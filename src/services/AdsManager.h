@@ -90,6 +90,8 @@ class AdsManager : public BaseManager {
   void StartSdks();
   void OnSdkInitialized(const sc::AdSdkConfiguration& configuration);
   void InitializeInterstitial();
+  void LoadFullScreen(const std::string& unit, const std::string& slot, bool& firstLoad, int& bidId,
+                      void (sc::AdMediation::*load)(const std::string&));
   void LoadInterstitial();
   void InitializeRewarded();
   void LoadRewarded();
