@@ -10,6 +10,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/EventSystem.h"
 #include "menus/MenuHome.h"
 #include "services/ADataManager.h"
 #include "services/AResourcesManager.h"
@@ -61,7 +62,9 @@ void Player::OnPanStateChanged(const sc::PanGesture& pan) {
     float yaw = e.y + (pan.deltaTranslation.x / s) * 0.1f;
     chara->transform()->SetLocalEulerAngles({pitch, yaw, e.z});
   }
-  if (st == sc::GestureState::Began) _panDown = true;
+  // A drag that starts on a HUD widget (a pattern point, a button) belongs to that widget: drawing
+  // a pattern must not swing the view and the aim with it.
+  if (st == sc::GestureState::Began) _panDown = sc::ui::EventSystem::RaycastTop(pan.startPosition) == nullptr;
   if (st == sc::GestureState::Ended || st == sc::GestureState::Cancelled) {
     _panDown = false;
     if (!usingPower && chara) chara->ClearSkillChoice();
