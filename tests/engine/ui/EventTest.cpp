@@ -175,6 +175,18 @@ TEST_F(EventTest, NonInteractableButtonGetsNoClickAndShieldsWhatIsBehind) {
   Tap(At({150, 150}));
   EXPECT_EQ(log.back(), "Behind:exit");
   (void)behind;
+
+  // While a full-screen layer holds the pointer, taps never reach the widgets.
+  const int before = clicks;
+  Input::SetCaptured(true);
+  log.clear();
+  Tap(At({0, 0}));
+  Tap(At({150, 150}));
+  EXPECT_EQ(clicks, before);
+  EXPECT_TRUE(log.empty());
+  Input::SetCaptured(false);
+  Tap(At({0, 0}));
+  EXPECT_EQ(clicks, before + 1);
 }
 
 TEST_F(EventTest, ToggleFlipsOnClickAndShowsItsGraphic) {
