@@ -42,6 +42,11 @@ void Map::Start() {
   }
 }
 
+void Map::OnDestroyNotQuitting() {
+  // Every return home destroys the map: its handler must not outlive it.
+  if (GAME) GAME->onStateChange.UnsubscribeAll(this);
+}
+
 void Map::NextStep(bool firstStep) {
   if (!firstStep) {
     if (!steps.empty()) steps.erase(steps.begin());

@@ -18,6 +18,7 @@ class Map : public KXBehaviour {
 
   void Awake() override;
   void Start() override;
+  void OnDestroyNotQuitting() override;
 
   void NextStep(bool firstStep);
   // Waits 1 s, then wins.
