@@ -6,7 +6,7 @@
 // authored characters carry it.
 #include <gtest/gtest.h>
 
-#include "../common/HeadlessGameTest.h"
+#include "../common/GameOnMapTest.h"
 
 #include <filesystem>
 #include <fstream>
@@ -30,7 +30,7 @@
 
 namespace Oxvale::test {
 
-class EnemyTest : public HeadlessGameTest {
+class EnemyTest : public GameOnMapTest {
  protected:
   void SetUp() override {
     StartEngine("enemies", 11);
@@ -67,47 +67,11 @@ class EnemyTest : public HeadlessGameTest {
 
   // The game scene's objects, the effect table, and the map loaded by entering Home.
   void BuildGame(Difficulty difficulty = Difficulty::normal) {
-    Brisklib::KXBootstrapper::ExecuteKXManager();
-    sc::GameObject* rig = world().CreateDormant("CamRig");
-    cam_ = rig->AddComponent<Cam>();
-    sc::GameObject* camGo = world().CreateDormant("Main Camera");
-    camGo->transform()->SetParent(rig->transform(), false);
-    cam_->kxCamera = sc::Ref<sc::Camera>(camGo->AddComponent<sc::Camera>());
-    world().Awaken(rig);
-
-    sc::GameObject* p = world().CreateDormant("Player");
-    player_ = p->AddComponent<Player>();
-    world().Awaken(p);
-
-    sc::Instantiate(sc::Resources::LoadTemplate(FxDictionnary::kTemplatePath));
-
-    sc::GameObject* g = world().CreateDormant("Game");
-    game_ = g->AddComponent<Game>();
-    g->AddComponent<DataManager>();
-    auto* res = g->AddComponent<ResourcesManager>();
-    res->numberMaps = 1;
-    game_->currentDifficulty = difficulty;
-    world().Awaken(g);
-    Frame(2);  // Home: the map is built and its mesh baked
+    BuildCore(0, [difficulty](Game& game, ResourcesManager&) { game.currentDifficulty = difficulty; });
     ASSERT_TRUE(game_->map) << "the test map did not load";
-  }
-  // Playing: the first wave starts 0.25 s later.
-  void Play() {
-    game_->set_state(Game::States::Playing);
-    Seconds(0.35f);
   }
 
   Step* StepAt(int i) const { return game_->map->steps.size() > size_t(i) ? game_->map->steps[size_t(i)].get() : nullptr; }
-  Enemy* EnemyNamed(const std::string& n) const {
-    for (Enemy* e : game_->map->GetComponentsInChildren<Enemy>(true))
-      if (e->gameObject()->name() == n) return e;
-    return nullptr;
-  }
-  Character* chara() const { return player_->Character(); }
-
-  Game* game_ = nullptr;
-  Player* player_ = nullptr;
-  Cam* cam_ = nullptr;
 };
 
 }  // namespace Oxvale::test

@@ -5,7 +5,7 @@
 // away (tests move them where they need them) and a later wave of one.
 #include <gtest/gtest.h>
 
-#include "../common/HeadlessGameTest.h"
+#include "../common/GameOnMapTest.h"
 
 #include <filesystem>
 #include <fstream>
@@ -30,7 +30,7 @@
 
 namespace Oxvale::test {
 
-class FieldsTest : public HeadlessGameTest {
+class FieldsTest : public GameOnMapTest {
  protected:
   void SetUp() override {
     StartEngine("fields", 5);
@@ -65,41 +65,9 @@ class FieldsTest : public HeadlessGameTest {
   }
 
   void BuildGame() {
-    Brisklib::KXBootstrapper::ExecuteKXManager();
-    sc::GameObject* rig = world().CreateDormant("CamRig");
-    cam_ = rig->AddComponent<Cam>();
-    sc::GameObject* camGo = world().CreateDormant("Main Camera");
-    camGo->transform()->SetParent(rig->transform(), false);
-    cam_->kxCamera = sc::Ref<sc::Camera>(camGo->AddComponent<sc::Camera>());
-    world().Awaken(rig);
-
-    sc::GameObject* p = world().CreateDormant("Player");
-    player_ = p->AddComponent<Player>();
     // The aim passes through enemies, so fields stay put while enemies walk under them.
-    player_->ignoreTargetLayer = 1 << 9;
-    world().Awaken(p);
-
-    sc::Instantiate(sc::Resources::LoadTemplate(FxDictionnary::kTemplatePath));
-
-    sc::GameObject* g = world().CreateDormant("Game");
-    game_ = g->AddComponent<Game>();
-    g->AddComponent<DataManager>();
-    auto* res = g->AddComponent<ResourcesManager>();
-    res->numberMaps = 1;
-    world().Awaken(g);
-    Frame(2);
+    BuildCore(1 << 9);
     ASSERT_TRUE(game_->map) << "the test map did not load";
-  }
-  // Playing: the first wave is active 0.25 s later.
-  void Play() {
-    game_->set_state(Game::States::Playing);
-    Seconds(0.35f);
-  }
-
-  Enemy* EnemyNamed(const std::string& n) const {
-    for (Enemy* e : game_->map->GetComponentsInChildren<Enemy>(true))
-      if (e->gameObject()->name() == n) return e;
-    return nullptr;
   }
   // Puts an enemy somewhere at once (body and transform), at rest, with a fresh hit-point pool.
   void Place(Enemy* e, const sc::Vec3& p, float hp = -1) {
@@ -111,18 +79,6 @@ class FieldsTest : public HeadlessGameTest {
     if (e->agent()) e->agent()->speed = 0;
     if (hp > 0) e->hp = e->_hpBase = hp;
   }
-  // An effect template copied under the map at a world placement.
-  sc::GameObject* Spawn(const std::string& path, const sc::Vec3& p, const sc::Quat& r = sc::Quat(1, 0, 0, 0)) {
-    sc::GameObject* tmpl = sc::Resources::LoadTemplate(path);
-    EXPECT_TRUE(tmpl) << path;
-    if (!tmpl) return nullptr;
-    return sc::Instantiate(tmpl, p, r, game_->map->transform());
-  }
-  Character* chara() const { return player_->Character(); }
-
-  Game* game_ = nullptr;
-  Player* player_ = nullptr;
-  Cam* cam_ = nullptr;
 };
 
 }  // namespace Oxvale::test

@@ -6,7 +6,7 @@
 // them where they need them) and a later wave of one.
 #include <gtest/gtest.h>
 
-#include "../common/HeadlessGameTest.h"
+#include "../common/GameOnMapTest.h"
 
 #include <filesystem>
 #include <fstream>
@@ -32,7 +32,7 @@
 
 namespace Oxvale::test {
 
-class SpellsTest : public HeadlessGameTest {
+class SpellsTest : public GameOnMapTest {
  protected:
   void SetUp() override {
     StartEngine("spells", 3);
@@ -62,48 +62,20 @@ class SpellsTest : public HeadlessGameTest {
   }
 
   void BuildGame() {
-    Brisklib::KXBootstrapper::ExecuteKXManager();
-    sc::GameObject* rig = world().CreateDormant("CamRig");
-    cam_ = rig->AddComponent<Cam>();
-    sc::GameObject* camGo = world().CreateDormant("Main Camera");
-    camGo->transform()->SetParent(rig->transform(), false);
-    cam_->kxCamera = sc::Ref<sc::Camera>(camGo->AddComponent<sc::Camera>());
-    world().Awaken(rig);
-
-    sc::GameObject* p = world().CreateDormant("Player");
-    player_ = p->AddComponent<Player>();
-    player_->ignoreTargetLayer = (1 << 9) | (1 << 10);
-    world().Awaken(p);
-
-    sc::Instantiate(sc::Resources::LoadTemplate(FxDictionnary::kTemplatePath));
-
-    sc::GameObject* g = world().CreateDormant("Game");
-    game_ = g->AddComponent<Game>();
-    g->AddComponent<DataManager>();
-    res_ = g->AddComponent<ResourcesManager>();
-    res_->numberMaps = 1;
-    const std::pair<int, const char*> projectiles[] = {
-        {0, "Effects/FireBall"},    {1, "Effects/EnergyBall"},  {3, "Effects/Vortex"},        {4, "Effects/Kunai"},
-        {9, "Effects/BounceBall"},  {22, "Effects/Meteor"},     {24, "Effects/Grenade"},      {25, "Effects/LandMine"},
-        {26, "Effects/BubbleMissile"}, {27, "Effects/FlashGrenade"}, {28, "Effects/Whirl"},   {29, "Effects/FearZone"},
-        {32, "Effects/KunaiStorm"}};
-    res_->projectiles.resize(37);
-    for (auto& [i, path] : projectiles) res_->projectiles[size_t(i)] = sc::Ref<sc::GameObject>(sc::Resources::LoadTemplate(path));
-    for (const char* path : {"Effects/FirePunchBoom", "Effects/ImpactPushBoom", "Effects/GroundImpactBoom"})
-      res_->impacts.emplace_back(sc::Resources::LoadTemplate(path));
-    world().Awaken(g);
-    Frame(2);
+    BuildCore((1 << 9) | (1 << 10), [this](Game&, ResourcesManager& res) {
+      res_ = &res;
+      const std::pair<int, const char*> projectiles[] = {
+          {0, "Effects/FireBall"},    {1, "Effects/EnergyBall"},  {3, "Effects/Vortex"},        {4, "Effects/Kunai"},
+          {9, "Effects/BounceBall"},  {22, "Effects/Meteor"},     {24, "Effects/Grenade"},      {25, "Effects/LandMine"},
+          {26, "Effects/BubbleMissile"}, {27, "Effects/FlashGrenade"}, {28, "Effects/Whirl"},   {29, "Effects/FearZone"},
+          {32, "Effects/KunaiStorm"}};
+      res.projectiles.resize(37);
+      for (auto& [i, path] : projectiles) res.projectiles[size_t(i)] = sc::Ref<sc::GameObject>(sc::Resources::LoadTemplate(path));
+      for (const char* path : {"Effects/FirePunchBoom", "Effects/ImpactPushBoom", "Effects/GroundImpactBoom"})
+        res.impacts.emplace_back(sc::Resources::LoadTemplate(path));
+    });
     ASSERT_TRUE(game_->map) << "the test map did not load";
     ASSERT_TRUE(chara()) << "no character";
-  }
-  void Play() {
-    game_->set_state(Game::States::Playing);
-    Seconds(0.35f);
-  }
-  Enemy* EnemyNamed(const std::string& n) const {
-    for (Enemy* e : game_->map->GetComponentsInChildren<Enemy>(true))
-      if (e->gameObject()->name() == n) return e;
-    return nullptr;
   }
   void Place(Enemy* e, const sc::Vec3& p, float hp = -1) {
     e->transform()->SetPosition(p);
@@ -117,12 +89,6 @@ class SpellsTest : public HeadlessGameTest {
     }
     if (hp > 0) e->hp = e->_hpBase = hp;
   }
-  sc::GameObject* Spawn(const std::string& path, const sc::Vec3& p, const sc::Quat& r = sc::Quat(1, 0, 0, 0)) {
-    sc::GameObject* tmpl = sc::Resources::LoadTemplate(path);
-    EXPECT_TRUE(tmpl) << path;
-    if (!tmpl) return nullptr;
-    return sc::Instantiate(tmpl, p, r, game_->map->transform());
-  }
   // Sound players of effect `name` playing now.
   int Playing(const std::string& prefix) {
     int n = 0;
@@ -130,12 +96,7 @@ class SpellsTest : public HeadlessGameTest {
       if (s->gameObject()->name().rfind("AudioSourceEffects-" + prefix, 0) == 0 && s->isPlaying()) ++n;
     return n;
   }
-  Character* chara() const { return player_->Character(); }
-
-  Game* game_ = nullptr;
-  Player* player_ = nullptr;
   ResourcesManager* res_ = nullptr;
-  Cam* cam_ = nullptr;
 };
 
 }  // namespace Oxvale::test
