@@ -4,5 +4,9 @@
 #include "engine/app/Engine.h"
 
 namespace Oxvale {
+// Before the engine exists: with --replay, reads the recording and sets the command line and
+// the data folder from it; with --record, keeps the starting save. False (with `exitCode`) when
+// the program must stop.
+bool PrepareRecordedRun(sc::CommandLine& cl, const std::string& buildId, int& exitCode);
 int RunGame(sc::Engine& engine, const sc::CommandLine& cl);
 }  // namespace Oxvale

@@ -4,6 +4,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/SceneManager.h"
+#include "BuildId.h"
 #include "GameEntry.h"
 #include "effects/SpellContentCheck.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
   int code = 0;
   auto cl = sc::ParseCommandLine(argc, argv, code);
   if (!cl) return code;
+  if (!Oxvale::PrepareRecordedRun(*cl, SC_BUILD_ID, code)) return code;
   sc::Engine engine(cl->engine);
   engine.Init();
   if (cl->checkContent) return sc::CheckContent() + Oxvale::CheckSpellContent() == 0 ? 0 : 1;

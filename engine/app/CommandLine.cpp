@@ -1,6 +1,7 @@
 #include "engine/app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <cstdlib>
 
 namespace sc {
@@ -23,6 +24,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& exitCode
   app.add_flag("--check-content", cl.checkContent, "Load every template and data file, report errors, exit");
   app.add_option("--scene", cl.scene, "First scene");
   app.add_flag("--benchmark", cl.engine.benchmark, "No frame limiter");
+  app.add_option("--record", cl.recordFile, "Record the run (seed, save, input) into this file");
+  app.add_option("--replay", cl.replayFile, "Play a recorded run back (headless with --headless)");
   app.add_option("--width", cl.engine.windowWidth, "Window width")->check(CLI::Range(200, 4000));
   app.add_option("--height", cl.engine.windowHeight, "Window height")->check(CLI::Range(200, 4000));
   cl.engine.headless = false;
@@ -34,6 +37,12 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& exitCode
   }
   if (!cl.engine.headless && !cl.engine.screenshotPath.empty() && cl.frames <= 0) cl.frames = 3;
   cl.engine.seed = seedGiven ? seed : 0;
+  cl.dataDirGiven = !dataDir.empty();
+  if (!cl.recordFile.empty() && !cl.replayFile.empty()) {
+    std::fprintf(stderr, "--record and --replay cannot be used together\n");
+    exitCode = 2;
+    return std::nullopt;
+  }
   if (dataDir.empty()) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");

@@ -14,6 +14,9 @@ struct CommandLine {
   int levels = 1;
   bool checkContent = false;
   std::string scene;         // first scene (empty: the game's default)
+  std::string recordFile;    // write a recording of the run here
+  std::string replayFile;    // play this recording back instead of live input
+  bool dataDirGiven = false; // --data-dir was on the command line
 };
 
 // Parses argv; prints help or an error and returns nothing when the program should exit

@@ -97,8 +97,10 @@ int Engine::Run(int maxFrames) {
       dt = std::min(dt, 0.25f);
     }
     last = start;
+    if (deltaFilter_) dt = deltaFilter_(dt);
     RunFrame(dt);
     ++frames;
+    ++framesRun_;
     if (limit) {
       auto spent = Clock::now() - start;
       if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);

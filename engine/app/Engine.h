@@ -15,6 +15,7 @@
 //   7. RunEndOfFrame   destruction queue, pending scene load, systems' EndFrame (preferences)
 // Headless, every frame lasts exactly 1/60 s of unscaled time, so runs are reproducible.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,11 @@ class Engine {
   // Runs headless-style frames of 1/60 s until `seconds` of unscaled time have passed.
   void Step(float seconds);
   void RequestQuit(int code = 0);
+  // Sees (and may replace) the length of each frame that Run measures: a recorder keeps them, a
+  // replay plays the recorded ones back. An empty function removes it.
+  void SetFrameDeltaFilter(std::function<float(float)> filter) { deltaFilter_ = std::move(filter); }
+  // Frames Run has played so far.
+  int framesRun() const { return framesRun_; }
   bool quitRequested() const { return quit_; }
   // Calls the pause/focus hooks of behaviours and systems (the game goes to the background).
   void SetApplicationPaused(bool paused);
@@ -69,6 +75,8 @@ class Engine {
   bool initialised_ = false;
   bool shutDown_ = false;
   int sceneLoadedSub_ = 0;
+  std::function<float(float)> deltaFilter_;
+  int framesRun_ = 0;
 };
 
 }  // namespace sc

@@ -10,6 +10,7 @@ struct InputState {
   std::vector<PointerEvent> frame;
   std::vector<PointerState> pointers;
   bool captured = false;
+  std::function<void(std::vector<PointerEvent>&)> filter;
 };
 InputState& S() {
   static InputState s;
@@ -28,6 +29,8 @@ const std::vector<PointerState>& Input::Pointers() { return S().pointers; }
 
 const PointerState* Input::GetPointer(int id) { return Find(id); }
 
+void Input::SetFrameFilter(std::function<void(std::vector<PointerEvent>&)> filter) { S().filter = std::move(filter); }
+
 void Input::BeginFrame() {
   InputState& s = S();
   // Pointers released last frame are forgotten; the others start the frame still.
@@ -40,6 +43,7 @@ void Input::BeginFrame() {
   }
   s.frame = std::move(s.queued);
   s.queued.clear();
+  if (s.filter) s.filter(s.frame);
   for (const PointerEvent& e : s.frame) {
     PointerState* p = Find(e.id);
     switch (e.phase) {

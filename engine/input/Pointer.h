@@ -4,6 +4,7 @@
 // while its left button is held. Events are queued by the platform layer (or scripted by tests
 // and the bot) and delivered on the main thread at the start of the frame; within a frame, a
 // pointer's state reflects every event queued before that frame began.
+#include <functional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -50,6 +51,9 @@ class Input {
   static bool captured();
   // Called by the input system at the start of each frame: moves queued events into the frame.
   static void BeginFrame();
+  // Sees (and may replace) each frame's events before they are applied: a recorder reads them,
+  // a replay puts the recorded ones in their place. An empty function removes it.
+  static void SetFrameFilter(std::function<void(std::vector<PointerEvent>&)> filter);
   static void Reset();
 };
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/core/WallClock.h"
 #include "engine/platform/StandInSupport.h"
 
 namespace sc {
@@ -55,7 +56,7 @@ bool ParseItem(const Json& j, LocalNotification& n) {
 int64_t LocalNotifications::Now() {
   auto& s = S();
   if (s.clock) return s.clock();
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return WallClock::NowSeconds();
 }
 
 void LocalNotifications::SetClock(std::function<int64_t()> now) { S().clock = std::move(now); }

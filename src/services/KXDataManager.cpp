@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "engine/core/WallClock.h"
 #include "engine/platform/OutsideSdks.h"
 #include "services/KXManager.h"
 
@@ -25,9 +26,7 @@ void KXDataManager::OnApplicationQuit() {
 }
 
 int KXDataManager::GetTimestamp() const {
-  using namespace std::chrono;
-  long long ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-  return int(ms / 1000);
+  return int(sc::WallClock::NowSeconds());
 }
 
 int KXDataManager::GetDiffTimestamp() const { return GetTimestamp() - ADataManager::GetInt(TIMESTAMP, 0); }

@@ -1,0 +1,20 @@
+#pragma once
+// WallClock: the calendar time the game stores (timestamps, notification schedules). It reads
+// the system clock unless a run replaces it: a recorded or replayed run derives it from the
+// run's own start time and unscaled game time, so both see the same dates.
+#include <cstdint>
+#include <functional>
+
+namespace sc {
+
+class WallClock {
+ public:
+  // Milliseconds since the Unix epoch.
+  static int64_t NowMillis();
+  static int64_t NowSeconds() { return NowMillis() / 1000; }
+  // Replaces the clock (an empty function restores the system clock).
+  static void Set(std::function<int64_t()> nowMillis);
+  static bool replaced();
+};
+
+}  // namespace sc
