@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 GAME        = $(BUILD)/apps/sealcast/sealcast
 ARGS       ?=
 
-.PHONY: all deps configure build run test bench asan check-content screenshot bot clean
+.PHONY: all deps configure build run test bench asan check-content screenshot bot balance clean
 
 all: build
 
@@ -45,6 +45,12 @@ screenshot: build
 
 bot: build
 	$(GAME) --headless --bot --levels 3 --seed 1 $(ARGS)
+
+# The bot on levels 1 to 20 at every difficulty and on SEEDS seeds, in parallel processes.
+BALANCE_DIR ?= $(BUILD)/balance
+SEEDS       ?= 10
+balance: build
+	$(GAME) --balance $(BALANCE_DIR) --seeds $(SEEDS) --jobs $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

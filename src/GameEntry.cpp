@@ -52,6 +52,9 @@ bool PrepareRecordedRun(sc::CommandLine& cl, const std::string& buildId, int& ex
     cl.bot = r.run.options.value("bot", false);
     cl.levels = r.run.options.value("levels", 1);
     cl.scene = r.run.options.value("scene", std::string());
+    cl.botUntilLevel = r.run.options.value("botUntilLevel", 0);
+    cl.botMaxLosses = r.run.options.value("botMaxLosses", 0);
+    cl.botDifficulty = r.run.options.value("botDifficulty", std::string());
     cl.frames = r.run.frames;
     if (!cl.dataDirGiven) {
       std::string tmpl = (std::filesystem::temp_directory_path() / "sealcast-replay-XXXXXX").string();
@@ -81,7 +84,9 @@ bool PrepareRecordedRun(sc::CommandLine& cl, const std::string& buildId, int& ex
     r.run.width = cl.engine.windowWidth;
     r.run.height = cl.engine.windowHeight;
     r.run.startMillis = sc::WallClock::NowMillis();
-    r.run.options = {{"bot", cl.bot}, {"levels", cl.levels}, {"scene", cl.scene}};
+    r.run.options = {{"bot", cl.bot},           {"levels", cl.levels},
+                     {"scene", cl.scene},       {"botUntilLevel", cl.botUntilLevel},
+                     {"botMaxLosses", cl.botMaxLosses}, {"botDifficulty", cl.botDifficulty}};
     sc::Replay::SnapshotSave(cl.engine.dataDir, kPrivateKeys, r.run);
   }
   exitCode = 0;
@@ -104,6 +109,9 @@ int RunGame(sc::Engine& engine, const sc::CommandLine& cl) {
     sc::DontDestroyOnLoad(go);
     auto* bot = go->AddComponent<PlayBot>();
     bot->levels = cl.levels;
+    bot->untilLevel = cl.botUntilLevel;
+    bot->maxLossesInRow = cl.botMaxLosses;
+    bot->difficulty = cl.botDifficulty;
     bot->seed = sc::Random::seed();
     if (!cl.engine.headless && !cl.engine.screenshotPath.empty()) {
       std::string shots = cl.engine.screenshotPath;

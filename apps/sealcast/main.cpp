@@ -6,12 +6,14 @@
 #include "engine/data/SceneManager.h"
 #include "BuildId.h"
 #include "GameEntry.h"
+#include "bot/BalanceReport.h"
 #include "effects/SpellContentCheck.h"
 
 int main(int argc, char** argv) {
   int code = 0;
   auto cl = sc::ParseCommandLine(argc, argv, code);
   if (!cl) return code;
+  if (!cl->balanceDir.empty()) return Oxvale::RunBalance(*cl, "/proc/self/exe");
   if (!Oxvale::PrepareRecordedRun(*cl, SC_BUILD_ID, code)) return code;
   sc::Engine engine(cl->engine);
   engine.Init();

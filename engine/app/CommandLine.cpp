@@ -21,6 +21,15 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& exitCode
   app.add_option("--screenshot", cl.engine.screenshotPath, "Write a PNG of the last frame to this file");
   app.add_flag("--bot", cl.bot, "Let the play bot play");
   app.add_option("--levels", cl.levels, "Levels the bot plays")->check(CLI::Range(1, 1000));
+  app.add_option("--bot-until-level", cl.botUntilLevel, "The bot stops once it has won this level")->check(CLI::Range(1, 1000));
+  app.add_option("--bot-max-losses", cl.botMaxLosses, "The bot gives up when a level is lost this many times in a row")
+      ->check(CLI::Range(1, 1000));
+  app.add_option("--bot-difficulty", cl.botDifficulty, "Difficulty the bot chooses on the home screen")
+      ->check(CLI::IsMember({"normal", "hard", "extreme"}));
+  app.add_option("--balance", cl.balanceDir, "Play levels on every difficulty and seed with the bot; write a report here");
+  app.add_option("--seeds", cl.balanceSeeds, "Seeds per difficulty of the balance report")->check(CLI::Range(1, 1000));
+  app.add_option("--balance-levels", cl.balanceLevels, "Levels of the balance report")->check(CLI::Range(1, 200));
+  app.add_option("--jobs", cl.jobs, "Parallel processes of the balance report")->check(CLI::Range(1, 256));
   app.add_flag("--check-content", cl.checkContent, "Load every template and data file, report errors, exit");
   app.add_option("--scene", cl.scene, "First scene");
   app.add_flag("--benchmark", cl.engine.benchmark, "No frame limiter");

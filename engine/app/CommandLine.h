@@ -11,7 +11,14 @@ struct CommandLine {
   EngineConfig engine;
   int frames = 0;            // 0: until the window closes
   bool bot = false;
-  int levels = 1;
+  int levels = 1;            // level attempts the bot plays at most
+  int botUntilLevel = 0;     // > 0: the bot stops once it has won this level
+  int botMaxLosses = 0;      // > 0: the bot gives up when a level is lost this many times in a row
+  std::string botDifficulty; // "normal", "hard" or "extreme": chosen on the home screen first
+  std::string balanceDir;    // write a balance report of many bot runs into this folder
+  int balanceSeeds = 10;
+  int balanceLevels = 20;
+  int jobs = 0;              // parallel processes of the balance report (0: one per core)
   bool checkContent = false;
   std::string scene;         // first scene (empty: the game's default)
   std::string recordFile;    // write a recording of the run here

@@ -79,6 +79,7 @@ std::string PlayBot::FormatLine(const BotLevelReport& r) {
   s += ", cast " + std::to_string(r.cast);
   s += ", killed " + std::to_string(r.killed);
   s += ", coins " + std::to_string(r.coins);
+  s += ", spells " + std::to_string(r.spells);
   return s;
 }
 
@@ -248,6 +249,7 @@ void PlayBot::StartRecord() {
   _coinsAtStart = B::PLAYER ? B::PLAYER->coinCount : 0;
   _discoveredAtStart = DiscoveredTotal();
   _deadSeen.clear();
+  _spellsCast.clear();
   _castPending = false;
   _wasUsingPower = false;
   _castPattern.clear();
@@ -262,9 +264,19 @@ void PlayBot::FinishRecord(bool won, bool timedOut) {
   _cur.timedOut = timedOut;
   _cur.discovered = DiscoveredTotal() - _discoveredAtStart;
   _cur.coins = int(std::lround((B::PLAYER ? B::PLAYER->coinCount : 0) - _coinsAtStart));
+  _cur.spells = int(_spellsCast.size());
   _reports.push_back(_cur);
   Emit(FormatLine(_cur));
-  if (int(_reports.size()) >= levels) Finish();
+  _lossesInRow = won ? 0 : _lossesInRow + 1;
+  if (maxLossesInRow > 0 && _lossesInRow >= maxLossesInRow) {
+    Emit("bot: level " + std::to_string(_cur.level) + " lost " + std::to_string(_lossesInRow) + " times in a row; giving up");
+    _gaveUp = true;
+    Finish();
+  } else if (untilLevel > 0 && won && _cur.level >= untilLevel) {
+    Finish();
+  } else if (int(_reports.size()) >= levels) {
+    Finish();
+  }
 }
 
 void PlayBot::Finish() {
@@ -286,7 +298,8 @@ void PlayBot::Finish() {
     if (!firstTry.count(r.level)) firstTry[r.level] = r.won;
   }
   if (firstTry.count(1) && !firstTry[1]) levelOneLost = true;
-  if (int(_reports.size()) < levels || levelOneLost) _exitCode = 1;
+  const bool reached = untilLevel > 0 && !_reports.empty() && _reports.back().won && _reports.back().level >= untilLevel;
+  if ((int(_reports.size()) < levels && !reached) || levelOneLost || _gaveUp) _exitCode = 1;
   Emit("bot summary: played " + std::to_string(_reports.size()) + " of " + std::to_string(levels) + ", won " +
        std::to_string(won) + ", lost " + std::to_string(int(_reports.size()) - won) + " (" + std::to_string(timedOut) +
        " on time), time " + Fixed(total.time, 2) + " s, discovered " + std::to_string(total.discovered) + ", cast " +
@@ -564,6 +577,7 @@ void PlayBot::PlayLevel() {
       CloseScore(now);
       ++_cur.cast;
       ++_castCount;
+      _spellsCast[SpellName(_castPattern)] = true;
       _castStart = now;
       _castHpBefore = WaveHp();
     } else if (now - _castStart > 1.0f && ch->currentSkillID.empty()) {

@@ -34,6 +34,7 @@ struct BotLevelReport {
   int cast = 0;
   int killed = 0;
   int coins = 0;
+  int spells = 0;     // distinct spells cast
 };
 
 class PlayBot : public sc::Behaviour {
@@ -44,6 +45,9 @@ class PlayBot : public sc::Behaviour {
   float levelTimeLimit = 240;  // game seconds; past it the attempt counts as lost
   float stuckLimit = 120;      // real seconds outside Playing with nothing to press: give up
   bool quitWhenDone = true;    // ask the engine to quit (exit code 0, or 1 if level 1 was not won)
+  int untilLevel = 0;          // > 0: done once this level is won
+  int maxLossesInRow = 0;
+  std::string difficulty;      // chosen on the home screen before the first level (empty: as stored)      // > 0: give up (exit code 1) when one level is lost this many times in a row
   std::string shotPrefix;      // with a window: "<prefix>-<spell>-<n>.png" while spells hit
   // Each finished report line, and the summary, as they are printed.
   std::function<void(const std::string&)> output;
@@ -124,6 +128,9 @@ class PlayBot : public sc::Behaviour {
   float _coinsAtStart = 0;
   int _discoveredAtStart = 0;
   std::map<int, bool> _deadSeen;  // enemy instance ids counted as killed
+  std::map<std::string, bool> _spellsCast;  // this attempt's spells
+  int _lossesInRow = 0;
+  bool _gaveUp = false;
   bool _timedOut = false;
 
   // The cast in progress.
