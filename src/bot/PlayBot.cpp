@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "casting/Character.h"
 #include "casting/MenuGame.h"
@@ -24,6 +25,7 @@
 #include "menus/MenuHome.h"
 #include "menus/MenuLose.h"
 #include "menus/MenuWin.h"
+#include "services/KXRatePopup.h"
 
 namespace Oxvale {
 
@@ -38,6 +40,7 @@ using B = KXBehaviour;
 constexpr float kRadToDeg = 57.29577951308232f;
 constexpr int kStrokeSegmentFrames = 5;
 constexpr float kChestHeight = 1.0f;
+constexpr size_t kPatternsPerTier = 12;
 
 float Wrap180(float a) {
   while (a >= 180) a -= 360;
@@ -208,13 +211,26 @@ bool PlayBot::HandleOverlay() {
     _waitFrames = 6;
     return true;
   }
-  if (!sdk->IsShowingFullScreen()) return false;
+  if (!sdk->IsShowingFullScreen()) return HandleRatePopup();
   if (!standIn) return true;  // another SDK closes its own screens
   const double left = standIn->countdownRemaining();
   if (left < 0 || left > 0) return true;  // not displayed yet, or still counting down
   Tap(Centre(sc::StandInAdMediation::LayoutAd(w, h).closeButton));
   _waitFrames = 6;
   return true;
+}
+
+// The rate popup shown at home: a player who does not want to rate closes it (rating would open
+// the store page); its improvement window, if it is up, is submitted as it stands.
+bool PlayBot::HandleRatePopup() {
+  Game* game = B::GAME.get();
+  Brisklib::KXRatePopup* rp = game ? game->ratePopup.get() : nullptr;
+  if (!rp) return false;
+  if (rp->_improvementWindow && rp->_improvementWindow->activeInHierarchy())
+    return rp->_bImprovementSubmit && PressButton(rp->_bImprovementSubmit->gameObject());
+  if (rp->_starsWindow && rp->_starsWindow->activeInHierarchy())
+    return rp->_bStarClose && PressButton(rp->_bStarClose->gameObject());
+  return false;
 }
 
 bool PlayBot::PressButton(sc::GameObject* button) {
@@ -432,15 +448,35 @@ std::vector<std::string> PlayBot::CandidatePatterns(const std::vector<Point*>& p
   std::vector<int> ids;
   for (Point* p : pts)
     if (p->Usable()) ids.push_back(p->transform()->GetSiblingIndex());
+  std::sort(ids.begin(), ids.end());
+  // Every ordered choice of 2 to 5 of the open points, a dozen per length at most: enough to
+  // find each spell of a tier without trying hundreds of strokes. Lengths are spread over the
+  // disk by starting each length's orderings at a different point.
   std::vector<std::string> out;
-  for (int a : ids)
-    for (int b : ids)
-      if (a != b) out.push_back(std::to_string(a) + std::to_string(b));
-  if (ids.size() >= 3) {
-    std::vector<int> three(ids.begin(), ids.begin() + 3);
-    do {
-      out.push_back(std::to_string(three[0]) + std::to_string(three[1]) + std::to_string(three[2]));
-    } while (std::next_permutation(three.begin(), three.end()));
+  for (size_t len = 2; len <= std::min<size_t>(5, ids.size()); ++len) {
+    std::vector<std::string> tier;
+    std::vector<int> pick;
+    std::vector<bool> used(ids.size(), false);
+    std::function<void()> grow = [&] {
+      if (tier.size() >= kPatternsPerTier) return;
+      if (pick.size() == len) {
+        std::string p;
+        for (int i : pick) p += char('0' + i);
+        tier.push_back(p);
+        return;
+      }
+      for (size_t k = 0; k < ids.size(); ++k) {
+        size_t i = (k + len - 2) % ids.size();
+        if (used[i]) continue;
+        used[i] = true;
+        pick.push_back(ids[i]);
+        grow();
+        pick.pop_back();
+        used[i] = false;
+      }
+    };
+    grow();
+    out.insert(out.end(), tier.begin(), tier.end());
   }
   return out;
 }
@@ -470,7 +506,19 @@ std::string PlayBot::ChoosePattern(const std::vector<std::string>& candidates, f
   bool anyHurts = false;
   for (const auto& p : known) anyHurts = anyHurts || _stats[p].score > 0;
   const bool calm = threatDistance > 9.0f || !anyHurts;
-  if (!unknown.empty() && (known.empty() || (_castsSinceDiscovery >= 1 && calm))) return unknown.front();
+  if (!unknown.empty() && (known.empty() || (_castsSinceDiscovery >= 1 && calm))) {
+    // The tier with the fewest spells found so far, the longer one on a tie: longer patterns
+    // hold the stronger spells.
+    auto found = [this](size_t len) {
+      static const char* maxKeys[] = {"currentDuoSkillMax", "currentTrioSkillMax", "currentQuadraSkillMax",
+                                      "currentPentaSkillMax"};
+      return B::DATAMANAGER ? B::DATAMANAGER->GetWhateverInt(maxKeys[std::min<size_t>(len, 5) - 2]) : 0;
+    };
+    return *std::min_element(unknown.begin(), unknown.end(), [&](const std::string& a, const std::string& b) {
+      const int fa = found(a.size()), fb = found(b.size());
+      return fa != fb ? fa < fb : a.size() > b.size();
+    });
+  }
   if (known.empty()) return {};
   for (const auto& p : known)
     if (_stats[p].casts == 0) return p;

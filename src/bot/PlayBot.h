@@ -81,6 +81,7 @@ class PlayBot : public sc::Behaviour {
   void Drag(sc::Vec2 from, sc::Vec2 to, int frames);
 
   bool HandleOverlay();
+  bool HandleRatePopup();
   bool PressButton(sc::GameObject* button);
   void PlayLevel();
   void StartRecord();
