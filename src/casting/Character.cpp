@@ -223,7 +223,13 @@ void Character::ClearSkillChoice() {
 
 void Character::CleanTransform() {
   sc::Transform* t = transform();
-  for (int i = t->childCount() - 1; i >= 3; --i) sc::Destroy(t->GetChild(i)->gameObject());
+  // The main camera may ride on the character (Cam::SetCamToChara): it is never cleaned away.
+  const sc::Transform* mainCam = (CAM && CAM->kxCamera) ? CAM->kxCamera->transform() : nullptr;
+  for (int i = t->childCount() - 1; i >= 3; --i) {
+    sc::Transform* c = t->GetChild(i);
+    if (mainCam && (c == mainCam || mainCam->IsChildOf(c))) continue;
+    sc::Destroy(c->gameObject());
+  }
   if (handRPos) {
     sc::Transform* hand = handRPos->transform();
     for (int i = hand->childCount() - 1; i >= 0; --i) sc::Destroy(hand->GetChild(i)->gameObject());

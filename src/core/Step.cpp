@@ -42,6 +42,13 @@ void Step::Start() {
   if (enemiesParent) CollectEnemies(enemiesParent->transform(), enemies);
 }
 
+void Step::OnDestroyNotQuitting() {
+  // The jump's tween dies with this step (leaving the level mid-jump): give the ultimate back,
+  // or it would stay refused for the rest of the run.
+  if (_holdsCantUlt && GAME && GAME->menuGame) GAME->menuGame->cantUlt = false;
+  _holdsCantUlt = false;
+}
+
 bool Step::Contains(const Enemy* enemy) const {
   return std::any_of(enemies.begin(), enemies.end(), [enemy](const sc::Ref<Enemy>& e) { return e.get() == enemy; });
 }
@@ -64,6 +71,7 @@ void Step::Activate() {
     for (int i = hand->childCount() - 1; i >= 0; --i) sc::Destroy(hand->GetChild(i)->gameObject());
   }
   if (GAME && GAME->menuGame) GAME->menuGame->cantUlt = true;
+  _holdsCantUlt = true;
   sc::Transform* ct = chara->transform();
   sc::Tweens::Rotate(ct, transform()->eulerAngles(), jumpTime / 1.5f);
   Play("Jump" + std::to_string(sc::Random::Range(1, 3)), sc::Random::Range(0.8f, 1.2f));
@@ -72,6 +80,7 @@ void Step::Activate() {
   sc::Ref<Step> self(this);
   sc::Tweens::Jump(ct, transform()->position(), float(jumpForce), 1, jumpTime).SetLink(this).OnComplete([self] {
     if (!self) return;
+    self->_holdsCantUlt = false;
     if (GAME && GAME->menuGame) GAME->menuGame->cantUlt = false;
     self->InvokeCallback(0.25f, [s = self.get()] { s->StartStep(); });
   });

@@ -21,6 +21,7 @@ class Step : public KXBehaviour {
   std::vector<sc::Ref<Enemy>> enemies;  // this wave's enemies still alive
 
   void Start() override;
+  void OnDestroyNotQuitting() override;
 
   // Brings the character to this step and starts it.
   void Activate();
@@ -30,6 +31,10 @@ class Step : public KXBehaviour {
   // Destroys the enemy's object if it still exists.
   void ClearEnemy(Enemy* enemy);
   bool Contains(const Enemy* enemy) const;
+
+ private:
+  // This step's jump has refused the ultimate and not yet given it back.
+  bool _holdsCantUlt = false;
 };
 
 }  // namespace Oxvale

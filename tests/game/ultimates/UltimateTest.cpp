@@ -95,10 +95,10 @@ TEST_F(UltimateTest, TheButtonWithoutEnemiesLeavesEverythingUnchanged) {
   EXPECT_FALSE(Played("NinjaCry"));
 }
 
-TEST_F(UltimateTest, AnUltimateWithoutAnAttackDoesNotStart) {
+TEST_F(UltimateTest, AnUnknownUltimateTypeDoesNotStart) {
   StartLevel(2);
   FillGauge();
-  um()->currentUltType = UltType::Genkidama;  // its attack is not in this build
+  um()->currentUltType = UltType(7);  // damaged data: no attack of that number
   hud()->bUltimate->Press();
   Frame();
   EXPECT_FALSE(um()->ultimateState);
@@ -194,6 +194,201 @@ TEST_F(UltimateTest, ModeElementsShakeTheCameraEvenWhenThereAreNone) {
       }
     Seconds(0.6f);
   }
+}
+
+}  // namespace Oxvale::test
+
+// ---- every attack against a wave of three --------------------------------------------------
+
+namespace Oxvale::test {
+
+struct AttackCase {
+  UltType type;
+  const char* name;
+  const char* charaState;    // the character's clip
+  const char* cutState;      // the cut-scene camera's clip
+  float drainFrom, drainTo;  // the gauge drains linearly over this span
+  float endAt;               // the mode ends
+  float aliveAt, deadAt;     // the wave still stands at aliveAt and is gone by deadAt
+};
+
+const AttackCase kAttacks[] = {
+    {UltType::Genkidama, "Genkidama", "UltimateGenki", "GenkiUlti", 0, 5.5f, 5.5f, 3.4f, 3.8f},
+    {UltType::MountainCrush, "MountainCrush", "UltimateDash", "MountainUlti", 0, 4.25f, 5.25f, 4.15f, 4.6f},
+    {UltType::MasterSword, "MasterSword", "UltimateDash", "SwordUlti", 2, 6.01f, 6.01f, 4.9f, 5.7f},
+    // The mode ends at T(3) = 1.8 s, long before the shadows strike at 3.85, 4.1 and 4.35 s.
+    {UltType::ShadowKill, "ShadowKill", "UltimateDash", "MountainUlti", 0, 1.8f, 1.8f, 3.8f, 4.5f},
+    {UltType::DemonKill, "DemonKill", "UltimateDash", "DemonUlti", 2, 9.5f, 9.5f, 8.4f, 8.7f},
+};
+
+class UltimateAttackTest : public UltimateTest, public ::testing::WithParamInterface<AttackCase> {
+ protected:
+  // Steps to `t` seconds after the press.
+  void At(float t) {
+    if (t > _now) Seconds(t - _now);
+    _now = std::max(_now, t);
+  }
+  void Press(const AttackCase& c) {
+    um()->currentUltType = c.type;
+    hud()->bUltimate->Press();
+    _now = 0;
+  }
+  int Alive(const std::vector<sc::Ref<Enemy>>& wave) const {
+    int n = 0;
+    for (auto& e : wave)
+      if (e && !e->_onceDead) ++n;
+    return n;
+  }
+  // The mode is over and everything is handed back.
+  void ExpectHandedBack() {
+    EXPECT_FALSE(um()->ultimateState);
+    EXPECT_FALSE(um()->modeRunning());
+    EXPECT_TRUE(player()->_isControllable);
+    EXPECT_TRUE(MainCameraOn());
+    EXPECT_FALSE(CutsceneOn());
+    EXPECT_TRUE(PointsShown()) << "the HUD takes patterns again";
+    EXPECT_FALSE(Active(hud()->bUltimate.get()));
+    EXPECT_FLOAT_EQ(Fill(), 0.0f);
+    EXPECT_EQ(um()->camPos->name(), "camPos");
+  }
+  float _now = 0;
+};
+
+TEST_P(UltimateAttackTest, KillsTheWaveWithinItsTimelineAndHandsEverythingBack) {
+  const AttackCase& c = GetParam();
+  StartLevel(3);
+  FillGauge();
+  const std::vector<sc::Ref<Enemy>> wave = step0()->enemies;
+  Step* first = step0();
+  Press(c);
+  ASSERT_TRUE(um()->ultimateState);
+  EXPECT_FALSE(player()->_isControllable);
+  EXPECT_TRUE(CutsceneOn());
+  EXPECT_FALSE(MainCameraOn());
+  At(0.2f);
+  EXPECT_TRUE(chara()->animator->IsInState(c.charaState));
+  EXPECT_TRUE(cam()->cutsceneAnim->IsInState(c.cutState));
+
+  // The gauge drains linearly over its own span.
+  if (c.drainFrom > 0) {
+    At(c.drainFrom);
+    EXPECT_NEAR(Fill(), 1.0f, 0.02f) << "the drain has not begun";
+  }
+  const float mid = (c.drainFrom + c.drainTo) / 2;
+  At(mid);
+  EXPECT_NEAR(Fill(), 0.5f, 0.05f) << "at " << mid << " s";
+  if (mid < c.aliveAt) {
+    EXPECT_EQ(Alive(wave), 3);
+  }
+
+  // The shadows strike after the mode has ended: then their kills fill the gauge anew.
+  const float handBack = c.endAt + 0.5f;
+  auto expectHandedBack = [&] {
+    At(handBack);
+    ExpectHandedBack();
+    EXPECT_FLOAT_EQ(hud()->_ultimatePoints, 0.0f) << "kills during the ultimate add nothing";
+  };
+  if (handBack <= c.aliveAt) expectHandedBack();
+  At(c.aliveAt);
+  EXPECT_EQ(Alive(wave), 3) << "nobody dies before the attack strikes";
+  At(c.deadAt);
+  EXPECT_EQ(Alive(wave), 0) << "the attack kills the whole wave";
+  EXPECT_TRUE(first->enemies.empty());
+  if (handBack > c.aliveAt) expectHandedBack();
+
+  // The cleared wave sends the character on; the next wave starts as usual.
+  At(std::max(c.endAt, c.deadAt) + 3.5f);
+  ASSERT_EQ(game()->state(), Game::States::Playing);
+  ASSERT_NE(step0(), first);
+  EXPECT_LT(Dist(chara()->transform()->position(), step0()->transform()->position()), 0.05f);
+  EXPECT_TRUE(step0()->enemies.front()->_activated());
+  EXPECT_TRUE(MainCameraOn());
+  EXPECT_TRUE(player()->_isControllable);
+}
+
+// An enemy killed by other means early in the sequence is no longer a target; the rest of the
+// wave dies as usual and the mode ends cleanly.
+TEST_P(UltimateAttackTest, AnEnemyDyingMidSequenceEndsCleanly) {
+  const AttackCase& c = GetParam();
+  StartLevel(3);
+  FillGauge();
+  const std::vector<sc::Ref<Enemy>> wave = step0()->enemies;
+  Press(c);
+  At(1.0f);
+  Enemy* early = wave[1].get();
+  early->Die(sc::Vec3(0));
+  EXPECT_EQ(step0()->enemies.size(), 2u);
+  for (auto& e : step0()->enemies) EXPECT_NE(e.get(), early);
+  At(c.endAt + 0.5f);
+  ExpectHandedBack();
+  At(c.deadAt);
+  EXPECT_EQ(Alive(wave), 0);
+  At(std::max(c.endAt, c.deadAt) + 3.5f);
+  EXPECT_TRUE(step0()->enemies.front()->_activated()) << "the next wave starts";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ultimate, UltimateAttackTest, ::testing::ValuesIn(kAttacks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace Oxvale::test
+
+// ---- mends -----------------------------------------------------------------------------------
+
+namespace Oxvale::test {
+
+// Leaving the level while the character jumps to the next step kills the jump that would have
+// given the ultimate back: the ultimate must not stay refused for the rest of the run.
+TEST_F(UltimateTest, LeavingTheLevelDuringAStepJumpGivesTheUltimateBack) {
+  StartLevel(1);
+  step0()->enemies.front()->Die(sc::Vec3(0));
+  Seconds(1.3f);  // the next step's jump began at 1 s and lasts 1.5 s
+  ASSERT_TRUE(hud()->cantUlt) << "a jump refuses the ultimate";
+  game()->set_state(Game::States::Home);  // the map and its steps go, the jump with them
+  Frame(2);
+  EXPECT_FALSE(hud()->cantUlt);
+
+  game()->set_state(Game::States::Playing);
+  Seconds(0.4f);
+  FillGauge();
+  hud()->bUltimate->Press();
+  EXPECT_TRUE(um()->ultimateState) << "the ultimate starts on the new run";
+}
+
+// The dash that runs out of targets ends the mode at once; the end scheduled at its start must
+// not end it again later over a cast the player has begun meanwhile.
+TEST_F(UltimateTest, TheDashEndsTheModeOnce) {
+  StartLevel(3);
+  FillGauge();
+  hud()->bUltimate->Press();
+  Seconds(2.2f);  // the dash ran out at about 1.95 s; control came back 0.2 s later
+  ASSERT_FALSE(um()->modeRunning());
+  ASSERT_TRUE(player()->_isControllable);
+  chara()->currentSkillID = "12";
+  chara()->TestSkill();
+  ASSERT_TRUE(player()->usingPower) << "a cast has begun";
+  const sc::Vec3 at = chara()->transform()->position();
+  Seconds(0.35f);  // past 2.4 s, the time the dash had scheduled its end for
+  EXPECT_TRUE(player()->usingPower) << "the cast is not cleared";
+  EXPECT_EQ(hud()->lastSpell, "12");
+  EXPECT_LT(Dist(chara()->transform()->position(), at), 0.01f) << "no second jump back";
+}
+
+// The main camera may ride on the character; cleaning the character's extra children must
+// never take it along.
+TEST_F(UltimateTest, CleaningTheCharacterKeepsTheMainCamera) {
+  StartLevel(1);
+  cam()->SetCamToChara(chara());
+  sc::Transform* mainCam = cam()->kxCamera->transform();
+  ASSERT_EQ(mainCam->parent(), chara()->transform());
+  ASSERT_GE(chara()->transform()->childCount(), 4);
+  sc::GameObject* leftover = world().CreateGameObject("Leftover", chara()->transform());
+  sc::Ref<sc::GameObject> leftoverRef(leftover);
+  chara()->CleanTransform();
+  Frame();
+  EXPECT_FALSE(leftoverRef) << "other extra children are still cleaned";
+  ASSERT_TRUE(cam()->kxCamera);
+  EXPECT_EQ(cam()->kxCamera->transform()->parent(), chara()->transform());
+  EXPECT_TRUE(MainCameraOn());
 }
 
 }  // namespace Oxvale::test
