@@ -24,18 +24,14 @@ namespace {
 
 using Oxvale::KXBehaviour;
 
-std::filesystem::path SourceRoot() { return std::filesystem::path(__FILE__).parent_path().parent_path(); }
-
 sc::EngineConfig Config(const std::filesystem::path& data) {
   sc::EngineConfig c;
   c.headless = true;
   c.benchmark = true;
   c.seed = 11;
-  c.contentDir = SourceRoot() / "content";
-  // The generated sounds and sprites sit next to the bench folder of the build tree.
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) c.generatedDir = exe.parent_path().parent_path() / "generated";
+  // Absolute paths from the build: __FILE__ may be relative (compiler caches rewrite it).
+  c.contentDir = SC_BENCH_CONTENT_DIR;
+  c.generatedDir = SC_BENCH_GENERATED_DIR;
   c.dataDir = data;
   return c;
 }

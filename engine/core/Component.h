@@ -3,8 +3,10 @@
 // `enabled` flag, the lifecycle hooks and the wait sequences. Hooks are empty by default and
 // are all called on the main thread by the World, in the frame order documented in
 // engine/app/Engine.cpp.
+#include <cassert>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Coroutine.h"
@@ -20,6 +22,7 @@ struct Collision;
 
 class Component : public Object {
  public:
+  using ScReflectedSelf = Component;
   static const TypeInfo& StaticType();
   virtual const TypeInfo& GetType() const;
 
@@ -48,6 +51,7 @@ class Component : public Object {
 
 class Behaviour : public Component {
  public:
+  using ScReflectedSelf = Behaviour;
   static const TypeInfo& StaticType();
   const TypeInfo& GetType() const override;
   ~Behaviour() override;
@@ -103,5 +107,30 @@ class Behaviour : public Component {
   int listIndex_ = -1;          // slot in the world's behaviour list
   uint32_t coGeneration_ = 0;
 };
+
+namespace detail {
+// A class that registered itself (not one that only inherits a registered base).
+template <class T>
+concept SelfReflected = requires { typename T::ScReflectedSelf; } && std::is_same_v<typename T::ScReflectedSelf, T>;
+template <class T>
+concept StaticDowncast = requires(Component* c) { static_cast<T*>(c); };
+}  // namespace detail
+
+// `c` as a T, or null. Registered types are told by their type table (one comparison);
+// interfaces and unregistered classes fall back to dynamic_cast.
+template <class T>
+T* ComponentCast(Component* c) {
+  if (!c) return nullptr;
+  if constexpr (std::is_same_v<T, Component>) {
+    return c;
+  } else if constexpr (detail::SelfReflected<T> && detail::StaticDowncast<T>) {
+    T* p = c->GetType().IsA(T::StaticType()) ? static_cast<T*>(c) : nullptr;
+    // Catches a registration whose base is not the class's real base (Debug builds).
+    assert(p == dynamic_cast<T*>(c));
+    return p;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
 
 }  // namespace sc

@@ -50,20 +50,27 @@ class GameObject : public Object {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* p = dynamic_cast<T*>(c.get())) return p;
+      if (auto* p = ComponentCast<T>(c.get())) return p;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
-    for (auto& c : components_)
-      if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+    AppendComponents(out);
     return out;
+  }
+  template <class T>
+  void AppendComponents(std::vector<T*>& out) const {
+    for (auto& c : components_)
+      if (auto* p = ComponentCast<T>(c.get())) out.push_back(p);
   }
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  // Adds to `out` without building a list per level of the tree.
+  template <class T>
+  void AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
   template <class T>
   T* GetComponentInParent() const;
   Component* GetComponentByName(const std::string& typeName) const;
@@ -103,13 +110,15 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
   return nullptr;
 }
 template <class T>
+void GameObject::AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_) return;
+  AppendComponents(out);
+  for (Transform* c : transform_->children()) c->gameObject()->AppendComponentsInChildren(out, includeInactive);
+}
+template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
-  if (!includeInactive && !activeInHierarchy_) return out;
-  for (auto* p : GetComponents<T>()) out.push_back(p);
-  for (int i = 0; i < transform_->childCount(); ++i) {
-    for (auto* p : transform_->GetChild(i)->gameObject()->GetComponentsInChildren<T>(includeInactive)) out.push_back(p);
-  }
+  AppendComponentsInChildren(out, includeInactive);
   return out;
 }
 template <class T>

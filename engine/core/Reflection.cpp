@@ -27,12 +27,6 @@ const MethodInfo* TypeInfo::FindMethod(const std::string& n) const {
   return nullptr;
 }
 
-bool TypeInfo::IsA(const TypeInfo& other) const {
-  for (const TypeInfo* t = this; t; t = t->base)
-    if (t == &other) return true;
-  return false;
-}
-
 std::vector<const FieldInfo*> TypeInfo::AllFields() const {
   std::vector<const TypeInfo*> chain;
   for (const TypeInfo* t = this; t; t = t->base) chain.push_back(t);
@@ -58,6 +52,15 @@ TypeInfo& TypeRegistry::Add(const std::string& name) {
     slot->name = name;
   }
   return *slot;
+}
+
+void TypeRegistry::SetBase(TypeInfo& info, const TypeInfo* base) {
+  static int nextId = 0;
+  if (info.id < 0) info.id = nextId++;
+  info.base = base;
+  info.chain = base ? base->chain : std::vector<const TypeInfo*>{};
+  info.chain.push_back(&info);
+  info.depth = int(info.chain.size()) - 1;
 }
 
 const TypeInfo* TypeRegistry::Find(const std::string& name) {

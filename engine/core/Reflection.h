@@ -95,6 +95,11 @@ struct MethodInfo {
 struct TypeInfo {
   std::string name;
   const TypeInfo* base = nullptr;
+  // Registration index, and the chain of types from the root (chain[0]) to this one
+  // (chain[depth]): IsA is one comparison, so component look-ups need no dynamic_cast.
+  int id = -1;
+  int depth = 0;
+  std::vector<const TypeInfo*> chain;
   std::function<std::unique_ptr<Component>()> factory;  // empty for abstract types
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
@@ -103,7 +108,9 @@ struct TypeInfo {
   // Searches this type, then its bases.
   const FieldInfo* FindField(const std::string& n) const;
   const MethodInfo* FindMethod(const std::string& n) const;
-  bool IsA(const TypeInfo& other) const;
+  bool IsA(const TypeInfo& other) const {
+    return other.depth <= depth && size_t(other.depth) < chain.size() && chain[size_t(other.depth)] == &other;
+  }
   // Every field of the type and its bases, bases first.
   std::vector<const FieldInfo*> AllFields() const;
 };
@@ -113,6 +120,8 @@ class TypeRegistry {
   static TypeInfo& Add(const std::string& name);
   static const TypeInfo* Find(const std::string& name);
   static std::vector<const TypeInfo*> All();
+  // Sets the base of a type added above and fills its id chain.
+  static void SetBase(TypeInfo& info, const TypeInfo* base);
 };
 
 // ---- field traits --------------------------------------------------------------------------
@@ -392,8 +401,14 @@ struct FieldTraits<T, std::enable_if_t<HasStructReflect<T>>> {
 namespace detail {
 template <class T, class Base>
 TypeInfo& RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&)) {
+  if constexpr (!std::is_same_v<Base, void>) {
+    // Look-ups cast a component to its registered type statically, so the registered base
+    // must be a real base class.
+    static_assert(std::is_base_of_v<Base, T>, "SC_REGISTER: Base is not a base class of T");
+  }
   TypeInfo& info = TypeRegistry::Add(name);
-  if constexpr (!std::is_same_v<Base, void>) info.base = &Base::StaticType();
+  if constexpr (!std::is_same_v<Base, void>) TypeRegistry::SetBase(info, &Base::StaticType());
+  else TypeRegistry::SetBase(info, nullptr);
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
     info.factory = [] { return std::unique_ptr<Component>(new T()); };
   }
@@ -405,9 +420,11 @@ TypeInfo& RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&)) {
 
 }  // namespace sc
 
-// Declares the reflection entry points inside a component class.
+// Declares the reflection entry points inside a component class. `ScReflectedSelf` tells a
+// class that registered itself from one that only inherits a registered base.
 #define SC_OBJECT(T)                          \
  public:                                      \
+  using ScReflectedSelf = T;                  \
   static const ::sc::TypeInfo& StaticType();  \
   const ::sc::TypeInfo& GetType() const override;
 

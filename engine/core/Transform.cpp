@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 
 namespace sc {
 
@@ -157,6 +158,7 @@ void Transform::SetSiblingIndex(int index) {
   s.erase(std::remove(s.begin(), s.end(), this), s.end());
   index = std::clamp(index, 0, int(s.size()));
   s.insert(s.begin() + index, this);
+  if (gameObject() && !gameObject()->isTemplate()) World::Current().NoteHierarchyChanged();
 }
 
 void Transform::SetAsLastSibling() {

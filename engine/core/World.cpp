@@ -209,12 +209,14 @@ void World::AddRoot(GameObject* go) {
   if (go->isRoot_ || go->dormant_) return;
   go->isRoot_ = true;
   roots_.push_back(go);
+  ++hierarchyVersion_;
 }
 
 void World::RemoveRoot(GameObject* go) {
   if (!go->isRoot_) return;
   go->isRoot_ = false;
   roots_.erase(std::remove(roots_.begin(), roots_.end(), go), roots_.end());
+  ++hierarchyVersion_;
 }
 
 void World::OnParentChanged(GameObject* go) {

@@ -67,8 +67,7 @@ class World {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (GameObject* r : roots_)
-      for (T* p : r->GetComponentsInChildren<T>(includeInactive)) out.push_back(p);
+    for (GameObject* r : roots_) r->AppendComponentsInChildren(out, includeInactive);
     return out;
   }
   size_t objectCount() const { return store_.size(); }
@@ -106,7 +105,9 @@ class World {
   void OnBehaviourEnabledChanged(Behaviour* b);
   void OnParentChanged(GameObject* go);
   // Bumped whenever a live object changes parent (physics re-resolves which body owns a collider).
+  // Bumped when a parent, a sibling order or the list of roots changes.
   uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+  void NoteHierarchyChanged() { ++hierarchyVersion_; }
 
  private:
   struct CoEntry {

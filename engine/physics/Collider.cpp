@@ -45,7 +45,7 @@ bool Collider::isSimulated() const { return proxy_ && proxy_->slot >= 0; }
 Rigidbody* Collider::attachedRigidbody() const {
   for (Transform* t = transform(); t; t = t->parent())
     for (auto& c : t->gameObject()->components())
-      if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->isActiveAndEnabled()) return rb;
+      if (auto* rb = ComponentCast<Rigidbody>(c.get()); rb && rb->isActiveAndEnabled()) return rb;
   return nullptr;
 }
 

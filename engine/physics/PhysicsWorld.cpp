@@ -188,7 +188,7 @@ void PhysicsWorld::Remove(CharacterJoint* j) {
 Rigidbody* PhysicsWorld::FindOwner(const Collider* c) const {
   for (Transform* t = c->transform(); t; t = t->parent()) {
     for (auto& comp : t->gameObject()->components()) {
-      auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+      auto* rb = ComponentCast<Rigidbody>(comp.get());
       if (rb && rb->proxy_ && rb->proxy_->slot >= 0) return rb;
     }
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Registry.h"
 
 namespace sc::ui {
 
@@ -35,5 +36,9 @@ float Canvas::ScaleFor(const Vec2& reference, float match, int w, int h) {
 }
 
 RectTransform* Canvas::rectTransform() const { return GetComponent<RectTransform>(); }
+
+const std::vector<Canvas*>& Canvas::Enabled() { return sc::Enabled<Canvas>::List(); }
+void Canvas::OnEnable() { sc::Enabled<Canvas>::Add(this); }
+void Canvas::OnDisable() { sc::Enabled<Canvas>::Remove(this); }
 
 }  // namespace sc::ui

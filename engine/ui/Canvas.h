@@ -32,6 +32,12 @@ class Canvas : public Behaviour {
   bool visible() const { return visible_; }
   RectTransform* rectTransform() const;
 
+  // The enabled canvases on active objects, in the order they were enabled; the UI lays out
+  // from this list instead of searching the world every frame.
+  static const std::vector<Canvas*>& Enabled();
+  void OnEnable() override;
+  void OnDisable() override;
+
   // Layout internals.
   void SetLayoutResult(float scale, bool visible) {
     scaleFactor_ = scale;

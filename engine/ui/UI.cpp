@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -64,9 +65,45 @@ void Visit(GameObject* go, const Rect& parentRect, const Mat4& parentM, float al
 bool IsRootCanvas(Canvas* c) {
   if (!c->isActiveAndEnabled()) return false;
   for (Transform* t = c->transform()->parent(); t; t = t->parent())
-    for (Canvas* o : t->gameObject()->GetComponents<Canvas>())
-      if (o->enabled()) return false;
+    for (auto& comp : t->gameObject()->components())
+      if (auto* o = ComponentCast<Canvas>(comp.get()); o && o->enabled()) return false;
   return true;
+}
+
+// Canvases of equal sortOrder draw in scene order: roots in world order, children in sibling
+// order. The keys are kept until the hierarchy or the set of canvases changes.
+struct SceneOrder {
+  uint64_t hierarchy = ~uint64_t(0);
+  std::vector<Canvas*> canvases;
+  std::unordered_map<const Canvas*, std::vector<int>> keys;
+
+  void Refresh(const World& world, const std::vector<Canvas*>& roots) {
+    if (world.hierarchyVersion() == hierarchy && roots == canvases) return;
+    hierarchy = world.hierarchyVersion();
+    canvases = roots;
+    keys.clear();
+    std::unordered_map<const Transform*, int> index;  // sibling (or root) index, per node met
+    auto indexOf = [&](const Transform* t) {
+      auto it = index.find(t);
+      if (it != index.end()) return it->second;
+      if (const Transform* p = t->parent()) {
+        for (int i = 0; i < p->childCount(); ++i) index[p->GetChild(i)] = i;
+      } else {
+        for (size_t i = 0; i < world.roots().size(); ++i) index[world.roots()[i]->transform()] = int(i);
+      }
+      it = index.find(t);
+      return it == index.end() ? -1 : it->second;
+    };
+    for (Canvas* c : roots) {
+      std::vector<int>& k = keys[c];
+      for (const Transform* t = c->transform(); t; t = t->parent()) k.push_back(indexOf(t));
+      std::reverse(k.begin(), k.end());
+    }
+  }
+};
+SceneOrder& Order() {
+  static SceneOrder o;
+  return o;
 }
 
 void LayoutCanvas(Canvas* c) {
@@ -135,9 +172,14 @@ void UI::Layout() {
   World* world = World::CurrentOrNull();
   if (!world) return;
   std::vector<Canvas*> roots;
-  for (Canvas* c : world->FindObjectsOfType<Canvas>())
-    if (IsRootCanvas(c)) roots.push_back(c);
-  std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+  for (Canvas* c : Canvas::Enabled())
+    if (!c->gameObject()->isTemplate() && IsRootCanvas(c)) roots.push_back(c);
+  SceneOrder& order = Order();
+  order.Refresh(*world, roots);
+  std::sort(roots.begin(), roots.end(), [&order](Canvas* a, Canvas* b) {
+    if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
+    return order.keys[a] < order.keys[b];
+  });
   for (Canvas* c : roots) LayoutCanvas(c);
 }
 

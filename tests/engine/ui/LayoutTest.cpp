@@ -159,3 +159,50 @@ TEST_F(UITest, WorldCanvasFollowsItsObjectOnScreen) {
 
 }  // namespace
 }  // namespace sc::test
+
+namespace sc::test {
+
+// Canvases come from the list of enabled ones, not from a search of the world, yet draw by
+// sortOrder and, on a tie, in scene order (roots in world order, then sibling order), whatever
+// order they were enabled in; a canvas under another one is only a rect of it.
+TEST_F(UITest, CanvasesDrawBySortOrderThenSceneOrder) {
+  ui::Canvas* late = MakeCanvas("Late", 0);
+  ui::Canvas* top = MakeCanvas("Top", 5);
+  ui::Canvas* early = MakeCanvas("Early", 0);
+  GameObject* holder = world().CreateGameObject("Holder");
+  for (ui::Canvas* c : {late, top, early}) MakeWidget(c, c->gameObject()->name() + "Img", {0, 0});
+  ui::Canvas* nested = MakeCanvas("Nested", -10);
+  nested->transform()->SetParent(top->transform(), false);
+  MakeWidget(nested, "NestedImg", {0, 0});
+  auto order = [] {
+    std::vector<std::string> names;
+    for (auto& it : ui::UI::DrawList())
+      if (it.canvas) names.push_back(it.canvas->gameObject()->name());
+    return names;
+  };
+  Frame();
+  EXPECT_EQ(order(), (std::vector<std::string>{"Late", "Early", "Top", "Top"}));
+
+  // Moving "Late" under a later root puts it after "Early"; re-enabling keeps scene order.
+  late->transform()->SetParent(holder->transform(), false);
+  early->SetEnabled(false);
+  early->SetEnabled(true);
+  Frame();
+  EXPECT_EQ(order(), (std::vector<std::string>{"Early", "Late", "Top", "Top"}));
+
+  // Sibling order decides between canvases under the same parent.
+  early->transform()->SetParent(holder->transform(), false);
+  early->transform()->SetAsFirstSibling();
+  Frame();
+  EXPECT_EQ(order(), (std::vector<std::string>{"Early", "Late", "Top", "Top"}));
+  early->transform()->SetAsLastSibling();
+  Frame();
+  EXPECT_EQ(order(), (std::vector<std::string>{"Late", "Early", "Top", "Top"}));
+
+  top->gameObject()->SetActive(false);
+  Destroy(late->gameObject());
+  Frame(2);
+  EXPECT_EQ(order(), (std::vector<std::string>{"Early"}));
+}
+
+}  // namespace sc::test
