@@ -7,7 +7,11 @@
 #include "core/Cam.h"
 #include "core/DataManager.h"
 #include "core/Game.h"
+#include "core/Map.h"
 #include "core/ResourcesManager.h"
+#include "core/Step.h"
+#include "enemies/Enemy.h"
+#include "enemies/FxDictionnary.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tween.h"
@@ -30,6 +34,11 @@ SC_REGISTER(Character, KXBehaviour) {
   t.Method("ClearSkillChoice", &Character::ClearSkillChoice);
   t.Method("CleanTransform", &Character::CleanTransform);
   t.Method("SpellFeedBack", &Character::SpellFeedBack);
+  t.Method("SpecialSkill", &Character::SpecialSkill);
+  t.Method("GhostBall", &Character::GhostBall);
+  t.Method("CopyLastSpell", &Character::CopyLastSpell);
+  t.Method("MindControl", &Character::MindControl);
+  t.Method("SlowTime", &Character::SlowTime);
 }
 
 namespace {
@@ -54,9 +63,10 @@ Brisklib::SoundManager* Sounds() {
 Brisklib::VibrationManager* Haptics() {
   return KXBehaviour::KXMANAGER ? KXBehaviour::KXMANAGER->vibrationManager.get() : nullptr;
 }
-void PlaySound(const std::string& name, float volume) {
-  if (auto* s = Sounds()) s->PlayEffect(name, volume, sc::Random::Range(0.8f, 1.2f), "", 0.03f);
+void PlaySound(const std::string& name, float volume, float pitch) {
+  if (auto* s = Sounds()) s->PlayEffect(name, volume, pitch, "", 0.03f);
 }
+void PlaySound(const std::string& name, float volume) { PlaySound(name, volume, sc::Random::Range(0.8f, 1.2f)); }
 MenuGame* Hud() { return KXBehaviour::GAME ? KXBehaviour::GAME->menuGame.get() : nullptr; }
 
 // Keeps each point at its first occurrence: "01021" -> "012".
@@ -118,7 +128,7 @@ void Character::OnEnable() {
 
 void Character::AddPointID(const std::string& pointID) {
   if (pointID == _previousID) return;
-  // The ghost-ball special move fires here once the special moves exist.
+  if (currentSpecialMove == SpecialMove::ghostBall) GhostBall();
   currentSkillID += pointID;
   _previousID = pointID;
   SpellFeedBack();
@@ -248,9 +258,12 @@ void Character::SpellFeedBack() {
   MenuGame* hud = Hud();
   if (!hud || !hud->skillsDisk) return;
   sc::Transform* disk = hud->skillsDisk->transform();
-  // Back to the base first: the last shake jumps to its end, which is where it started. The
-  // HUD's own _basPos is read before the canvas is first laid out, so it cannot be used here.
-  _diskShake.Kill(true);
+  // A disk at rest is at its home: take it as the base (the first frame's value predates the
+  // canvas layout, and a new layout may move the home). A shake still running stops where it
+  // is, and the disk goes back to the base before the next one.
+  if (_diskShake.IsActive()) _diskShake.Kill(false);
+  else hud->_basPos = disk->position();
+  disk->SetPosition(hud->_basPos);
   _diskShake = sc::Tweens::ShakePosition(disk, 0.5f, 5, 10, 90, false, true);
 }
 
@@ -278,6 +291,93 @@ void Character::Die() {
 
 void Character::SpecialSkill() {
   if (MenuGame* hud = Hud()) hud->ChangeSpecialSkill(currentSpecialMove);
+  // Set either way: a move changed by the home bonus must not keep the double speed.
+  if (animator) animator->SetFloat("AnimSpeed", currentSpecialMove == SpecialMove::doubleAnim ? 2.0f : 1.0f);
+}
+
+// ---- special moves --------------------------------------------------------------------------
+
+namespace {
+constexpr size_t kGhostBallIndex = 37;  // the ghost ball among the projectile templates
+}  // namespace
+
+void Character::GhostBall() {
+  PlaySound("BubbleGet", 0.5f, sc::Random::Range(0.5f, 0.9f));
+  const auto* projectiles = RESOURCESMANAGER ? &RESOURCESMANAGER->projectiles : nullptr;
+  sc::GameObject* tmpl = projectiles && projectiles->size() > kGhostBallIndex ? (*projectiles)[kGhostBallIndex].get() : nullptr;
+  if (!tmpl) {
+    if (_warnedCasts.insert("ghost ball").second) sc::Log::Warning("Character: no ghost ball template (projectiles 37)");
+    return;
+  }
+  sc::Vec3 e = transform()->localEulerAngles();
+  e.x += sc::Random::Range(-2.5f, 2.5f);
+  e.y += sc::Random::Range(-10.0f, 10.0f);
+  // The character turns inside the player object: its local angles are the aim relative to it.
+  sc::Transform* parent = transform()->parent();
+  const sc::Quat rot = (parent ? parent->rotation() : sc::Quat(1, 0, 0, 0)) * sc::math::FromEuler(e);
+  const sc::Vec3 from = handRPos ? handRPos->transform()->position() : transform()->position();
+  sc::Transform* map = GAME && GAME->map ? GAME->map->transform() : nullptr;
+  sc::Instantiate(tmpl, from, rot, map);
+}
+
+void Character::CopyLastSpell() {
+  PlaySound("Flash", 0.5f, sc::Random::Range(0.5f, 0.75f));
+  MenuGame* hud = Hud();
+  currentSkillID = hud ? hud->lastSpell : std::string();
+  TestSkill();
+}
+
+std::vector<Enemy*> Character::CurrentStepEnemies() const {
+  std::vector<Enemy*> out;
+  // After the last step is cleared the map has no current step: that is no enemy at all.
+  Step* step = GAME && GAME->map ? GAME->map->CurrentStep() : nullptr;
+  if (!step) return out;
+  for (const auto& e : step->enemies)
+    if (e && !e->_onceDead) out.push_back(e.get());
+  return out;
+}
+
+sc::Vec3 Character::SpecialFxPosition() const {
+  const sc::Transform* t = transform();
+  return t->position() + 5.0f * t->forward() + 2.0f * t->up();
+}
+
+void Character::MindControl() {
+  PlaySound("ChargeAttack", 0.5f, sc::Random::Range(4.0f, 5.0f));
+  sc::Transform* map = GAME && GAME->map ? GAME->map->transform() : nullptr;
+  FxDictionnary::Instantiate("MCExplosion", SpecialFxPosition(), sc::Quat(1, 0, 0, 0), map);
+  InvokeCallback(1.25f, [this] {
+    if (CAM) CAM->CamShakeLight();
+    PlaySound("DarkExplosion", 1, sc::Random::Range(0.3f, 0.5f));
+    const std::vector<Enemy*> enemies = CurrentStepEnemies();
+    if (enemies.empty()) return;
+    enemies[size_t(sc::Random::Range(0, int(enemies.size())))]->MindControlled();
+  });
+}
+
+void Character::SlowTime() {
+  PlaySound("BlackHole", 0.5f, 0.75f);
+  sc::Transform* map = GAME && GAME->map ? GAME->map->transform() : nullptr;
+  FxDictionnary::Instantiate("TimeExplosion", SpecialFxPosition(), sc::Quat(1, 0, 0, 0), map);
+  // Enemies still waiting for their wave keep speed 0: their wave start gives them their speeds.
+  auto setSpeeds = [this](float factor) {
+    for (Enemy* e : CurrentStepEnemies()) {
+      // A turned enemy fights for the player and keeps its pace.
+      if (!e->_activated() || e->mindControlled()) continue;
+      if (sc::Animator* a = e->animator()) a->speed = e->animSpeed * factor;
+      if (sc::NavMeshAgent* agent = e->agent()) agent->speed = e->baseSpeed() * factor;
+    }
+  };
+  InvokeCallback(1.0f, [this, setSpeeds] {
+    if (CAM) CAM->FadeSepia(0.5f, 1.0f);
+    if (CAM) CAM->CamShakeLight();
+    setSpeeds(0.1f);
+  });
+  // The restore reads the step current then, which may be a later one than the slowed one.
+  InvokeCallback(6.0f, [this, setSpeeds] {
+    if (CAM) CAM->FadeSepia(0, 1.0f);
+    setSpeeds(1.0f);
+  });
 }
 
 }  // namespace Oxvale

@@ -4,6 +4,7 @@
 // death of the player (a ragdoll fall).
 #include <set>
 #include <string>
+#include <vector>
 
 #include "casting/SpecialMove.h"
 #include "core/KXBehaviour.h"
@@ -12,6 +13,7 @@
 
 namespace Oxvale {
 
+class Enemy;
 class UltimateManager;
 
 class Character : public KXBehaviour {
@@ -49,8 +51,14 @@ class Character : public KXBehaviour {
   void SpellFeedBack();
   void Die();
 
-  // Applies the special move in force (shows or hides the HUD's special button).
+  // Applies the special move in force: the HUD's special button, the casting-clip speed.
   void SpecialSkill();
+  // Special moves: a ghost ball from the right hand (with each accepted point), and the actions
+  // of the HUD's special button.
+  void GhostBall();
+  void CopyLastSpell();
+  void MindControl();
+  void SlowTime();
 
  private:
   int StoredInt(const std::string& key) const;
@@ -61,6 +69,10 @@ class Character : public KXBehaviour {
   sc::Behaviour* FindCaster(const std::string& operation) const;
   // Calls `operation` by name on this object 0.5 s of game time from now.
   void CastLater(const std::string& operation);
+  // The enemies of the current step still listed (none when no step is left).
+  std::vector<Enemy*> CurrentStepEnemies() const;
+  // Where the mind-control and slow-time visuals burst: ahead of and above the character.
+  sc::Vec3 SpecialFxPosition() const;
   std::set<std::string> _warnedCasts;
   sc::Tween _diskShake;  // the disk feedback shake in progress
 };

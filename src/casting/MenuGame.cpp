@@ -314,9 +314,17 @@ void MenuGame::ChangeSpecialSkill(SpecialMove specialMove) {
 }
 
 void MenuGame::SpecialButton() {
-  // The moves' own actions (slow time, mind control, copy of the last spell) come with the
-  // special moves; until then every move takes the no-action path.
   if (!bspecial) return;
+  // A press during the cooldown reaches here only when called by name: it does nothing.
+  if (!bspecial->interactable) return;
+  if (Character* chara = CurrentCharacter()) {
+    switch (chara->currentSpecialMove) {
+      case SpecialMove::slowTime: chara->SlowTime(); break;
+      case SpecialMove::mindControl: chara->MindControl(); break;
+      case SpecialMove::copyLast: chara->CopyLastSpell(); break;
+      default: break;
+    }
+  }
   bspecial->interactable = false;
   sc::ui::Image* cd = cdSpecial.get();
   if (!cd) {

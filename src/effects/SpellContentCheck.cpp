@@ -148,6 +148,29 @@ int CheckNamedEffects() {
   return n;
 }
 
+// The ghost-ball special move fires projectiles 37 with every point drawn, and the quick spell
+// casts by each tier's casting prefix: both must be there, or the move and the button do nothing.
+int CheckSpecialMovesAndQuickSpell() {
+  int n = 0;
+  auto scene = ReadJson("Scenes/Game", {".json"});
+  const sc::Json* rm = scene ? FindComponent(*scene, "ResourcesManager") : nullptr;
+  if (!rm) return n;  // reported by CheckIndexes
+  const sc::Json projectiles = rm->value("projectiles", sc::Json::array());
+  const sc::Json ghost = projectiles.size() > 37 ? projectiles[37] : sc::Json();
+  const std::string path = ghost.is_string() ? ghost.get<std::string>() : ghost.is_object() ? ghost.value("asset", "") : "";
+  auto tmpl = path.empty() ? std::nullopt : ReadJson(path, {".json"});
+  if (!tmpl || !FindComponent(*tmpl, "GhostBall"))
+    Problem(n, "projectiles 37: the ghost ball template (with a GhostBall) is missing");
+  const char* prefixes[4] = {"UseDuoSkill", "UseTrioSkill", "UseQuadraSkill", "UsePentaSkill"};
+  const sc::Json tiers = rm->value("spells", sc::Json::array());
+  for (size_t t = 0; t < 4; ++t) {
+    const std::string line = t < tiers.size() && tiers[t].is_object() ? tiers[t].value("linesNumber", "") : "";
+    if (line != prefixes[t])
+      Problem(n, "spells " + std::to_string(t) + ": linesNumber \"" + line + "\" is not the casting prefix \"" + prefixes[t] + "\"");
+  }
+  return n;
+}
+
 }  // namespace
 
 const std::vector<std::pair<std::string, Events>>& RequiredCastingEvents() {
@@ -222,6 +245,7 @@ int CheckSpellContent() {
   for (const std::string& c : sc::Resources::List("Characters", {".json"})) n += CheckClips(c);
   n += CheckIndexes();
   n += CheckNamedEffects();
+  n += CheckSpecialMovesAndQuickSpell();
   sc::Log::Info("spell content check: " + std::to_string(n) + " problems");
   return n;
 }
