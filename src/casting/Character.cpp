@@ -346,13 +346,15 @@ void Character::MindControl() {
   PlaySound("ChargeAttack", 0.5f, sc::Random::Range(4.0f, 5.0f));
   sc::Transform* map = GAME && GAME->map ? GAME->map->transform() : nullptr;
   FxDictionnary::Instantiate("MCExplosion", SpecialFxPosition(), sc::Quat(1, 0, 0, 0), map);
-  InvokeCallback(1.25f, [this] {
-    if (CAM) CAM->CamShakeLight();
-    PlaySound("DarkExplosion", 1, sc::Random::Range(0.3f, 0.5f));
-    const std::vector<Enemy*> enemies = CurrentStepEnemies();
-    if (enemies.empty()) return;
-    enemies[size_t(sc::Random::Range(0, int(enemies.size())))]->MindControlled();
-  });
+  InvokeCallback(1.25f, [this] { MindControlStrike(); });
+}
+
+void Character::MindControlStrike() {
+  if (CAM) CAM->CamShakeLight();
+  PlaySound("DarkExplosion", 1, sc::Random::Range(0.3f, 0.5f));
+  const std::vector<Enemy*> enemies = CurrentStepEnemies();
+  if (enemies.empty()) return;
+  enemies[size_t(sc::Random::Range(0, int(enemies.size())))]->MindControlled();
 }
 
 void Character::SlowTime() {

@@ -58,6 +58,8 @@ class Character : public KXBehaviour {
   void GhostBall();
   void CopyLastSpell();
   void MindControl();
+  // The delayed half of MindControl: the blast turns one enemy of the current step, if any.
+  void MindControlStrike();
   void SlowTime();
 
  private:
