@@ -1,5 +1,5 @@
-// Frame cost of a wave of enemies under a stream of spells, headless: the game scene with its
-// first map, N extra enemies of the ordinary template walking in on the first step, and the
+// Map loading, and the frame cost of a wave of enemies under a stream of spells, headless: the
+// game scene with its first map, N extra enemies of the ordinary template walking in on the first step, and the
 // character casting the two duo spells in turn as soon as each cast is over. The enemies are
 // made too tough to die and the character untouchable, so the wave stays whole while timed.
 #include <benchmark/benchmark.h>
@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneManager.h"
+#include "engine/navigation/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "services/KXBootstrapper.h"
 
@@ -112,6 +113,47 @@ void BM_WaveUnderSpells(benchmark::State& state) {
   }
   std::filesystem::remove_all(data);
 }
+// One map load as the game does it when it rebuilds the level: the old map destroyed, the next
+// one instantiated under Game, and the frame that starts it (its navigation mesh ready). Arg 1
+// loads the meshes baked by the build, arg 0 bakes them with Recast at load.
+void BM_MapLoad(benchmark::State& state) {
+  const bool baked = state.range(0) != 0;
+  const auto data = std::filesystem::temp_directory_path() / "sealcast-mapload-bench";
+  std::filesystem::remove_all(data);
+  sc::Log::SetConsoleLevel(sc::LogLevel::Error);
+  {
+    sc::Engine engine(Config(data));
+    engine.Init();
+    Oxvale::Brisklib::KXBootstrapper::ExecuteKXManager();
+    if (!sc::SceneManager::LoadSceneNow("Game")) {
+      state.SkipWithError("no game scene");
+      return;
+    }
+    engine.Step(0.2f);
+    Oxvale::Game* g = KXBehaviour::GAME.get();
+    std::vector<Oxvale::Map*> maps;
+    for (const std::string& p : sc::Resources::List("Maps", {".json"}))
+      if (auto* m = sc::Resources::LoadComponent<Oxvale::Map>(p)) {
+        if (auto* s = m->GetComponent<sc::NavMeshSurface>()) s->useBaked = baked;
+        maps.push_back(m);
+      }
+    if (!g || maps.empty()) {
+      state.SkipWithError("no game or no maps");
+      return;
+    }
+    size_t next = 0;
+    for (auto _ : state) {
+      if (g->map) sc::World::Current().DestroyImmediate(g->map->gameObject());
+      g->map = sc::Ref<Oxvale::Map>(sc::Instantiate(maps[next++ % maps.size()], g->transform()));
+      engine.RunFrame(sc::Engine::kHeadlessFrame);
+    }
+    if (!sc::NavMesh::IsBuilt()) state.SkipWithError("no navigation mesh");
+    engine.Shutdown();
+  }
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_MapLoad)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(30);
+
 BENCHMARK(BM_WaveUnderSpells)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace

@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/Resources.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
@@ -41,6 +43,7 @@ SC_REGISTER(NavMeshSurface, Behaviour) {
   t.Field("stepHeight", &NavMeshSurface::stepHeight);
   t.Field("cellSize", &NavMeshSurface::cellSize);
   t.Field("bakeOnStart", &NavMeshSurface::bakeOnStart);
+  t.Field("useBaked", &NavMeshSurface::useBaked);
 }
 
 namespace {
@@ -239,32 +242,70 @@ using NA = NavAgentAccess;
 
 // ---- NavMesh ---------------------------------------------------------------------------------
 
-bool NavMesh::Bake(const NavMeshBuildSettings& st, int layerMask) {
-  NavState& s = S();
-  World* w = World::CurrentOrNull();
-  std::vector<Vec3> verts;
-  std::vector<int> tris;
-  if (w) {
-    for (Collider* c : w->FindObjectsOfType<Collider>()) {
-      if (!c->isActiveAndEnabled() || c->isTrigger || c->attachedRigidbody()) continue;
-      if (!((uint32_t(layerMask) >> (c->gameObject()->layer() & 31)) & 1u)) continue;
-      c->AppendWorldTriangles(verts, tris);
-    }
-  }
-  if (tris.empty()) {
-    Log::Warning("NavMesh.Bake: no static solid colliders on the chosen layers; no navigation mesh");
-    Clear();
-    return false;
-  }
-  std::vector<float> fv(verts.size() * 3);
-  for (size_t i = 0; i < verts.size(); ++i) ToDt(verts[i], &fv[i * 3]);
-  int nv = int(verts.size()), nt = int(tris.size() / 3);
+namespace {
 
+// Triangles of the static solid colliders of `layerMask` in the current world, in Detour's
+// float layout.
+struct NavSource {
+  std::vector<float> verts;
+  std::vector<int> tris;
+};
+
+NavSource CollectSource(int layerMask) {
+  NavSource src;
+  World* w = World::CurrentOrNull();
+  if (!w) return src;
+  std::vector<Vec3> verts;
+  for (Collider* c : w->FindObjectsOfType<Collider>()) {
+    if (!c->isActiveAndEnabled() || c->isTrigger || c->attachedRigidbody()) continue;
+    if (!((uint32_t(layerMask) >> (c->gameObject()->layer() & 31)) & 1u)) continue;
+    c->AppendWorldTriangles(verts, src.tris);
+  }
+  src.verts.resize(verts.size() * 3);
+  for (size_t i = 0; i < verts.size(); ++i) ToDt(verts[i], &src.verts[i * 3]);
+  return src;
+}
+
+// Bumped whenever the bake or the file layout changes, so older files read as stale.
+constexpr uint64_t kBakeFormat = 1;
+
+struct Fnv {
+  uint64_t h = 1469598103934665603ull;
+  void Add(const void* p, size_t n) {
+    auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void Add(const T& v) {
+    Add(&v, sizeof(v));
+  }
+};
+
+uint64_t KeyOf(const NavSource& src, const NavMeshBuildSettings& st) {
+  if (src.tris.empty()) return 0;
+  Fnv f;
+  f.Add(kBakeFormat);
+  f.Add(st.agentRadius);
+  f.Add(st.agentHeight);
+  f.Add(st.maxSlope);
+  f.Add(st.stepHeight);
+  f.Add(st.cellSize);
+  f.Add(st.cellHeight);
+  f.Add(src.verts.data(), src.verts.size() * sizeof(float));
+  f.Add(src.tris.data(), src.tris.size() * sizeof(int));
+  return f.h ? f.h : 1;
+}
+
+// Recast bake of `src` into Detour tile data (allocated with dtAlloc). False with a log line
+// when it fails or nothing is walkable.
+bool BuildTile(const NavSource& src, const NavMeshBuildSettings& st, unsigned char*& data, int& dataSize, int& polyCount) {
+  const float* fv = src.verts.data();
+  int nv = int(src.verts.size() / 3), nt = int(src.tris.size() / 3);
   rcConfig cfg;
   std::memset(&cfg, 0, sizeof(cfg));
   cfg.cs = std::max(st.cellSize, 0.02f);
   cfg.ch = std::max(st.cellHeight, 0.02f);
-  rcCalcBounds(fv.data(), nv, cfg.bmin, cfg.bmax);
+  rcCalcBounds(fv, nv, cfg.bmin, cfg.bmax);
   // Very large worlds get coarser cells rather than a bake that never ends.
   for (;;) {
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
@@ -305,8 +346,8 @@ bool NavMesh::Bake(const NavMeshBuildSettings& st, int layerMask) {
     return false;
   };
   if (!rcCreateHeightfield(&ctx, *o.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) return fail("heightfield");
-  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, fv.data(), nv, tris.data(), nt, areas.data());
-  if (!rcRasterizeTriangles(&ctx, fv.data(), nv, tris.data(), areas.data(), nt, *o.hf, cfg.walkableClimb))
+  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, fv, nv, src.tris.data(), nt, areas.data());
+  if (!rcRasterizeTriangles(&ctx, fv, nv, src.tris.data(), areas.data(), nt, *o.hf, cfg.walkableClimb))
     return fail("rasterising");
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *o.hf);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *o.hf);
@@ -321,7 +362,6 @@ bool NavMesh::Bake(const NavMeshBuildSettings& st, int layerMask) {
     return fail("detail mesh");
   if (o.pmesh->npolys == 0) {
     Log::Warning("NavMesh.Bake: nothing is walkable; no navigation mesh");
-    Clear();
     return false;
   }
   for (int i = 0; i < o.pmesh->npolys; ++i) o.pmesh->flags[i] = o.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
@@ -348,20 +388,29 @@ bool NavMesh::Bake(const NavMeshBuildSettings& st, int layerMask) {
   params.cs = cfg.cs;
   params.ch = cfg.ch;
   params.buildBvTree = true;
-  unsigned char* data = nullptr;
-  int dataSize = 0;
+  data = nullptr;
+  dataSize = 0;
   if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail("mesh data");
+  polyCount = o.pmesh->npolys;
+  return true;
+}
+
+// Makes Detour tile data (owned from now on) the world's mesh and puts every agent on it.
+bool InstallTile(unsigned char* data, int dataSize, const NavMeshBuildSettings& st) {
+  NavState& s = S();
   dtNavMesh* mesh = dtAllocNavMesh();
-  if (dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+  if (!mesh || dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
     dtFree(data);
     dtFreeNavMesh(mesh);
-    return fail("mesh init");
+    Log::Error("NavMesh: the mesh data is not valid; no navigation mesh");
+    return false;
   }
   dtNavMeshQuery* query = dtAllocNavMeshQuery();
   if (dtStatusFailed(query->init(mesh, 4096))) {
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(mesh);
-    return fail("query init");
+    Log::Error("NavMesh: query init failed; no navigation mesh");
+    return false;
   }
   // Swap in the new mesh; agents are put back on it.
   for (NavMeshAgent* a : s.agents) NA::Forget(a);
@@ -373,8 +422,106 @@ bool NavMesh::Bake(const NavMeshBuildSettings& st, int layerMask) {
   s.filter.setExcludeFlags(0);
   ++s.bakeId;
   NA::RebuildCrowd();
-  Log::Info(Str("NavMesh: baked ", o.pmesh->npolys, " polygons from ", nt, " triangles"));
   return true;
+}
+
+// Baked file: magic, format, source key, data size, then the Detour tile data.
+constexpr char kBakedMagic[8] = {'S', 'C', 'N', 'A', 'V', 'M', 'S', 'H'};
+struct BakedHeader {
+  char magic[8];
+  uint64_t format;
+  uint64_t key;
+  uint64_t size;
+};
+
+bool ReadBakedHeader(std::ifstream& in, BakedHeader& h) {
+  if (!in.read(reinterpret_cast<char*>(&h), sizeof(h))) return false;
+  return std::memcmp(h.magic, kBakedMagic, sizeof(kBakedMagic)) == 0 && h.format == kBakeFormat && h.size > 0 &&
+         h.size < (uint64_t(1) << 31);
+}
+
+}  // namespace
+
+bool NavMesh::Bake(const NavMeshBuildSettings& st, int layerMask) {
+  NavSource src = CollectSource(layerMask);
+  if (src.tris.empty()) {
+    Log::Warning("NavMesh.Bake: no static solid colliders on the chosen layers; no navigation mesh");
+    Clear();
+    return false;
+  }
+  unsigned char* data = nullptr;
+  int size = 0, polys = 0;
+  if (!BuildTile(src, st, data, size, polys)) {
+    Clear();
+    return false;
+  }
+  if (!InstallTile(data, size, st)) return false;
+  Log::Info(Str("NavMesh: baked ", polys, " polygons from ", src.tris.size() / 3, " triangles"));
+  return true;
+}
+
+uint64_t NavMesh::SourceKey(const NavMeshBuildSettings& settings, int layerMask) {
+  return KeyOf(CollectSource(layerMask), settings);
+}
+
+bool NavMesh::WriteBaked(const std::filesystem::path& file, const NavMeshBuildSettings& st, int layerMask) {
+  NavSource src = CollectSource(layerMask);
+  const uint64_t key = KeyOf(src, st);
+  if (!key) {
+    Log::Warning(Str("NavMesh: nothing to bake for ", file.string()));
+    return false;
+  }
+  unsigned char* data = nullptr;
+  int size = 0, polys = 0;
+  if (!BuildTile(src, st, data, size, polys)) return false;
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  // Written aside, then renamed, so a reader never sees half a file.
+  const std::filesystem::path tmp = file.string() + ".part";
+  bool ok = false;
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    BakedHeader h{};
+    std::memcpy(h.magic, kBakedMagic, sizeof(kBakedMagic));
+    h.format = kBakeFormat;
+    h.key = key;
+    h.size = uint64_t(size);
+    out.write(reinterpret_cast<const char*>(&h), sizeof(h));
+    out.write(reinterpret_cast<const char*>(data), size);
+    ok = bool(out);
+  }
+  dtFree(data);
+  if (ok) std::filesystem::rename(tmp, file, ec);
+  if (!ok || ec) {
+    std::filesystem::remove(tmp, ec);
+    Log::Error(Str("NavMesh: cannot write ", file.string()));
+    return false;
+  }
+  return true;
+}
+
+uint64_t NavMesh::BakedKey(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  BakedHeader h{};
+  return in && ReadBakedHeader(in, h) ? h.key : 0;
+}
+
+bool NavMesh::LoadBaked(const std::filesystem::path& file, const NavMeshBuildSettings& st, uint64_t expectedKey) {
+  std::ifstream in(file, std::ios::binary);
+  BakedHeader h{};
+  if (!in || !ReadBakedHeader(in, h)) {
+    Log::Warning(Str("NavMesh: ", file.string(), " is not a baked navigation mesh"));
+    return false;
+  }
+  if (expectedKey && h.key != expectedKey) return false;
+  auto* data = static_cast<unsigned char*>(dtAlloc(int(h.size), DT_ALLOC_PERM));
+  if (!data) return false;
+  if (!in.read(reinterpret_cast<char*>(data), std::streamsize(h.size))) {
+    dtFree(data);
+    Log::Warning(Str("NavMesh: ", file.string(), " is cut short"));
+    return false;
+  }
+  return InstallTile(data, int(h.size), st);
 }
 
 void NavMesh::Clear() {
@@ -447,14 +594,40 @@ void NavMesh::GetTriangulation(std::vector<Vec3>& vertices, std::vector<int>& in
 
 // ---- NavMeshSurface --------------------------------------------------------------------------
 
-bool NavMeshSurface::Bake() {
+NavMeshBuildSettings NavMeshSurface::settings() const {
   NavMeshBuildSettings st;
   st.agentRadius = agentRadius;
   st.agentHeight = agentHeight;
   st.maxSlope = maxSlope;
   st.stepHeight = stepHeight;
   st.cellSize = cellSize;
-  bool ok = NavMesh::Bake(st, layerMask);
+  return st;
+}
+
+bool NavMeshSurface::Bake() {
+  const NavMeshBuildSettings st = settings();
+  bool ok = false;
+  if (useBaked) {
+    const uint64_t key = NavMesh::SourceKey(st, layerMask);
+    const std::string own = std::string(kBakedFolder) + "/" + gameObject()->name();
+    bool ownFound = false;
+    // The build writes one file per map; any file made from this very geometry will do.
+    for (const std::string& path : Resources::List(kBakedFolder, {kBakedExtension})) {
+      auto file = Resources::FindFile(path, {kBakedExtension});
+      if (!file) continue;
+      if (path == own) ownFound = true;
+      if (key && NavMesh::BakedKey(*file) == key && NavMesh::LoadBaked(*file, st, key)) {
+        Log::Info(Str("NavMesh: '", gameObject()->name(), "' loaded the baked mesh ", path));
+        ok = true;
+        break;
+      }
+    }
+    if (!ok && key)
+      Log::Warning(Str("NavMesh: no baked mesh matches '", gameObject()->name(), "' (",
+                       ownFound ? own + " is stale: the map changed since the build" : "none was baked for it",
+                       "); baking it now"));
+  }
+  if (!ok) ok = NavMesh::Bake(st, layerMask);
   bakeId_ = ok ? S().bakeId : 0;
   return ok;
 }

@@ -1,8 +1,13 @@
 // Navigation: baking from static colliders, sampling, and agents walking around a wall,
-// resuming after a push, stopping and being disabled.
+// resuming after a push, stopping and being disabled; meshes baked ahead into files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "EngineFixture.h"
+#include "engine/data/Resources.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
@@ -163,6 +168,140 @@ TEST_F(NavigationTest, RebakeKeepsAgentsAndDestroyedSurfaceClearsItsMesh) {
   EXPECT_FALSE(NavMesh::IsBuilt());
   Seconds(0.2f);
   EXPECT_FALSE(a->isOnNavMesh());
+}
+
+}  // namespace sc::test
+
+namespace sc::test {
+
+// Meshes baked ahead of time: the file holds what a bake of the same geometry makes, its key
+// follows the geometry and the settings, and a damaged file is refused without harm.
+class BakedNavigationTest : public NavigationTest {
+ protected:
+  void SetUp() override {
+    NavigationTest::SetUp();
+    dir_ = std::filesystem::path(::testing::TempDir()) /
+           ("sealcast-baked-nav-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / NavMeshSurface::kBakedFolder);
+    sink_ = Log::AddSink([this](LogLevel, const std::string& m) { lines_.push_back(m); });
+  }
+  void TearDown() override {
+    Log::RemoveSink(sink_);
+    NavigationTest::TearDown();
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path File(const std::string& name) const {
+    return dir_ / NavMeshSurface::kBakedFolder / (name + NavMeshSurface::kBakedExtension);
+  }
+  static std::vector<Vec3> Triangulation() {
+    std::vector<Vec3> v;
+    std::vector<int> i;
+    NavMesh::GetTriangulation(v, i);
+    return v;
+  }
+  bool Logged(const std::string& part) const {
+    for (auto& l : lines_)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+  std::filesystem::path dir_;
+  int sink_ = 0;
+  std::vector<std::string> lines_;
+};
+
+TEST_F(BakedNavigationTest, FileGivesTheSameMeshAndItsKeyFollowsGeometryAndSettings) {
+  const NavMeshBuildSettings st;
+  ASSERT_TRUE(NavMesh::Bake(st, 1 << 8 | 1));
+  const std::vector<Vec3> baked = Triangulation();
+  ASSERT_TRUE(NavMesh::WriteBaked(File("Arena"), st, 1 << 8 | 1));
+  const uint64_t key = NavMesh::SourceKey(st, 1 << 8 | 1);
+  EXPECT_NE(key, 0u);
+  EXPECT_EQ(NavMesh::BakedKey(File("Arena")), key);
+
+  NavMesh::Clear();
+  ASSERT_TRUE(NavMesh::LoadBaked(File("Arena"), st, key));
+  EXPECT_EQ(Triangulation(), baked);
+  NavMeshPath path;
+  EXPECT_TRUE(NavMesh::CalculatePath(Vec3(0, 0, -5), Vec3(0, 0, 5), path));
+  EXPECT_FALSE(NavMesh::LoadBaked(File("Arena"), st, key + 1)) << "made from other geometry";
+
+  NavMeshBuildSettings wider = st;
+  wider.agentRadius = 0.8f;
+  EXPECT_NE(NavMesh::SourceKey(wider, 1 << 8 | 1), key);
+  EXPECT_NE(NavMesh::SourceKey(st, 1 << 8), key) << "the wall's layer left out";
+  wall_->transform()->SetPosition(Vec3(0, 1.5f, 0.01f));
+  EXPECT_NE(NavMesh::SourceKey(st, 1 << 8 | 1), key);
+  EXPECT_EQ(NavMesh::SourceKey(st, 1 << 5), 0u) << "nothing on that layer";
+}
+
+TEST_F(BakedNavigationTest, DamagedFilesAreRefusedAndTheCurrentMeshStays) {
+  ASSERT_TRUE(NavMesh::WriteBaked(File("Good"), {}, ~0));
+  std::string bytes;
+  {
+    std::ifstream in(File("Good"), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(bytes.size(), 64u);
+  ASSERT_TRUE(NavMesh::Bake());
+  const std::vector<Vec3> current = Triangulation();
+  struct Case {
+    const char* what;
+    std::string content;
+  };
+  std::string badMagic = bytes, badTile = bytes;
+  badMagic[0] = 'X';
+  for (size_t i = 32; i < 48; ++i) badTile[i] = 0;  // Detour's own header
+  for (const Case& c : {Case{"empty", ""}, Case{"cut short", bytes.substr(0, bytes.size() / 2)},
+                        Case{"no header", bytes.substr(0, 20)}, Case{"other magic", badMagic},
+                        Case{"tile damaged", badTile}}) {
+    SCOPED_TRACE(c.what);
+    {
+      std::ofstream out(File("Bad"), std::ios::binary | std::ios::trunc);
+      out << c.content;
+    }
+    lines_.clear();
+    EXPECT_FALSE(NavMesh::LoadBaked(File("Bad"), {}, 0));
+    EXPECT_FALSE(lines_.empty()) << "a damaged file is reported";
+    EXPECT_TRUE(NavMesh::IsBuilt());
+    EXPECT_EQ(Triangulation(), current);
+  }
+  EXPECT_FALSE(NavMesh::LoadBaked(dir_ / "absent.navmesh", {}, 0));
+  EXPECT_EQ(NavMesh::BakedKey(dir_ / "absent.navmesh"), 0u);
+}
+
+// A surface takes the file made from its geometry, and bakes (saying why) when its own file is
+// missing or was made from other geometry.
+TEST_F(BakedNavigationTest, SurfaceLoadsAMatchingFileOrBakesWithALogLine) {
+  Resources::SetRoots({dir_});
+  GameObject* go = world().CreateGameObject("Arena");
+  auto* surface = go->AddComponent<NavMeshSurface>();
+  surface->bakeOnStart = false;
+
+  lines_.clear();
+  ASSERT_TRUE(surface->Bake());
+  EXPECT_TRUE(Logged("none was baked for it"));
+  EXPECT_TRUE(Logged("NavMesh: baked"));
+  const std::vector<Vec3> made = Triangulation();
+
+  ASSERT_TRUE(NavMesh::WriteBaked(File("Arena"), surface->settings(), surface->layerMask));
+  lines_.clear();
+  ASSERT_TRUE(surface->Bake());
+  EXPECT_TRUE(Logged("loaded the baked mesh Navigation/Arena"));
+  EXPECT_FALSE(Logged("NavMesh: baked"));
+  EXPECT_EQ(Triangulation(), made);
+
+  wall_->transform()->SetPosition(Vec3(3, 1.5f, 0));  // the map changed after the build
+  lines_.clear();
+  ASSERT_TRUE(surface->Bake());
+  EXPECT_TRUE(Logged("Navigation/Arena is stale"));
+  EXPECT_TRUE(Logged("NavMesh: baked"));
+  EXPECT_NE(Triangulation(), made);
+
+  surface->useBaked = false;
+  lines_.clear();
+  ASSERT_TRUE(surface->Bake());
+  EXPECT_FALSE(Logged("stale"));
 }
 
 }  // namespace sc::test
