@@ -6,6 +6,7 @@
 #include "effects/EffectConventions.h"
 #include "effects/FieldAiming.h"
 #include "enemies/Enemy.h"
+#include "enemies/EnemyBarrel.h"
 #include "enemies/FxDictionnary.h"
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tween.h"
@@ -113,6 +114,7 @@ void BlackHole::Annulation() {
       if (!e) continue;
       sc::Tweens::Kill(e->transform());
       if (e->hips) sc::Tweens::Kill(e->hips.get());
+      EnemyBarrel::Crush(e);  // swallowed with its carrier: nothing comes out
       sc::Vec2 p = sc::Random::insideUnitCircle();
       float len = std::sqrt(p.x * p.x + p.y * p.y);
       sc::Vec2 d = len > 0.00001f ? p / len : sc::Vec2(0);

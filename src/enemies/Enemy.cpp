@@ -88,6 +88,7 @@ void Enemy::Awake() {
   if (_agent) {
     if (Character* c = PlayerCharacter()) _agent->SetDestination(c->transform()->position());
     _baseSpeed = _agent->speed;
+    _speedAuthored = _baseSpeed;
     _agent->speed = 0;
   } else if (!_props) {
     sc::Log::Warning(sc::Str("Enemy '", gameObject()->name(), "': no NavMeshAgent; it will not walk"));
@@ -101,6 +102,7 @@ void Enemy::Awake() {
 
   _animator = sc::Ref<sc::Animator>(GetComponent<sc::Animator>());
   _hpBase = hp;
+  _hpAuthored = hp;
 
   if (hpBar) {
     if (auto* canvas = hpBar->GetComponentInParent<sc::ui::Canvas>()) _hpBarObject = sc::Ref<sc::GameObject>(canvas->gameObject());
@@ -193,9 +195,11 @@ void Enemy::SetUpDifficulty() {
   } else {
     return;
   }
-  _hpBase *= hpFactor;
+  // From the authored values: an enemy activated again (a freed soldier, a retried wave) must not
+  // double its points each time.
+  _hpBase = _hpAuthored * hpFactor;
   hp = _hpBase;
-  _baseSpeed *= speedFactor;
+  _baseSpeed = _speedAuthored * speedFactor;
   if (_agent) _agent->speed = _baseSpeed;
   // The bar keeps its creation width until the first hit.
 }
@@ -372,9 +376,11 @@ void Enemy::Flashed(float time) {
   sc::Ref<sc::GameObject> star(FxDictionnary::Instantiate("StunStar", transform()->position() + 3.0f * transform()->up(),
                                                           sc::Quat(1, 0, 0, 0), transform()));
   InvokeCallback(time, [this, star] {
+    // A bubble keeps its pose and its star: it floats dizzy until the effect that holds it ends.
+    if (_bubbled) return;
     if (star) sc::Destroy(star.get());
-    // A corpse or a bubble keeps its agent off and its pose.
-    if (_onceDead || _bubbled) return;
+    // A corpse keeps its agent off.
+    if (_onceDead) return;
     if (_agent) {
       _agent->SetEnabled(true);
       if (Character* c = PlayerCharacter()) _agent->SetDestination(c->transform()->position());

@@ -81,6 +81,8 @@ class Enemy : public KXBehaviour {
   bool _onceFlashed = false;
   bool _onceFear = false;
   bool _onceStop = false;
+  // For kinds that skip the enemy's creation (world objects take their body at their start).
+  void set_rb(sc::Rigidbody* b) { _rb = sc::Ref<sc::Rigidbody>(b); }
 
  private:
   void GainCoin();
@@ -109,6 +111,9 @@ class Enemy : public KXBehaviour {
   sc::Ref<sc::MeshRenderer> _skinRenderer;
   sc::Color _baseSkinColor{1, 1, 1, 1};
   sc::Vec3 _startPos{0, 0, 0};
+  // The template's own values: difficulty scales from these, once per activation.
+  float _hpAuthored = 10;
+  float _speedAuthored = 0;
   sc::Ref<Enemy> _targetE;
   bool _mc = false;
   struct SkinPart {

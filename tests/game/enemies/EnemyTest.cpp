@@ -112,6 +112,11 @@ TEST_F(EnemyTest, DifficultyScalesHitPointsAndSpeedAndTheBarKeepsItsWidthUntilTh
     a->TakeDamage(1, {0, 0, 0});
     EXPECT_FLOAT_EQ(BarWidth(a), (k.hp - 1) * 10);
     EXPECT_EQ(a->hpBar->color, sc::Color(1, 0, 0, 1));
+    // Activated again, it scales from its authored values, not from the scaled ones.
+    a->Activation();
+    a->Activation();
+    EXPECT_FLOAT_EQ(a->_hpBase, k.hp) << int(k.d);
+    EXPECT_FLOAT_EQ(a->baseSpeed(), k.speed);
   }
 }
 
@@ -361,14 +366,16 @@ TEST_F(EnemyTest, FlashFearAndBubbleLeaveACorpseOrABubbleAloneButClearTheirMarks
   EXPECT_FALSE(a->animator()->GetBool("Dizzy"));
   EXPECT_FALSE(childNamed(a, "StunStar"));
 
-  // A flash that ends on a bubble: the agent stays off, the star goes.
+  // A flash that ends on a bubble: the agent stays off and the enemy floats dizzy with its star.
   a->Flashed(1);
   a->Bubbled();
   EXPECT_TRUE(a->_bubbled);
   for (sc::Collider* col : a->GetComponentsInChildren<sc::Collider>(true)) EXPECT_FALSE(col->enabled());
   Seconds(1.1f);
   EXPECT_FALSE(a->agent()->enabled());
-  EXPECT_FALSE(childNamed(a, "StunStar"));
+  EXPECT_TRUE(childNamed(a, "StunStar"));
+  EXPECT_TRUE(a->animator()->GetBool("Dizzy"));
+  EXPECT_TRUE(a->onceFlashed());
 
   // Fear on an enemy that dies meanwhile: its agent is not re-aimed, the skull goes.
   b->Fear(1);
