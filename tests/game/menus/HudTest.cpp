@@ -6,6 +6,7 @@
 
 #include "MenusFixture.h"
 #include "casting/Point.h"
+#include "casting/QuickSpell.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Selectable.h"
 
@@ -49,6 +50,12 @@ TEST_F(HudTest, TheTemplateWiresEveryReference) {
   EXPECT_TRUE(h->bannerTuto && h->fingerTuto && h->fingerCTA);
   EXPECT_EQ(h->ultimateFill->type, sc::ui::ImageType::Filled);
   EXPECT_FALSE(h->lineTemplate->activeSelf()) << "the line template waits out of sight";
+  ASSERT_TRUE(h->quickSpell);
+  auto* quick = h->quickSpell->GetComponent<QuickSpell>();
+  ASSERT_NE(quick, nullptr);
+  EXPECT_EQ(quick->bQuickSpell.get(), h->quickSpell->GetComponent<sc::ui::Button>());
+  ASSERT_TRUE(quick->iSpellIcon);
+  EXPECT_FALSE(quick->iSpellIcon->raycastTarget) << "presses reach the button under the icon";
 }
 
 TEST_F(HudTest, GaugeFillsToOneHundredAndIsReadyHalfASecondLaterOnce) {
