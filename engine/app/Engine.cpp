@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "engine/core/Background.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/Resources.h"
@@ -49,6 +50,13 @@ void Engine::RunFrame(float unscaledDelta) {
   World& w = world_;
   for (auto& s : systems_)
     if (!s->PollEvents()) quit_ = true;
+  if (auto bg = Background::Take(); bg && *bg != background_) {
+    background_ = *bg;
+    Log::Info(background_ ? "window in the background: game paused" : "window back: game resumed");
+    SetApplicationPaused(background_);
+  }
+  // In the background nothing runs and no time passes, as on a phone.
+  if (background_) return;
 
   w.AdvanceTime(unscaledDelta);
   w.RunStarts();
@@ -88,6 +96,7 @@ int Engine::Run(int maxFrames) {
   const bool limit = !config_.headless && !config_.benchmark;
   const auto frameBudget = std::chrono::microseconds(16667);
   int frames = 0;
+  bool wasBackground = false;
   while (!quit_ && (maxFrames <= 0 || frames < maxFrames)) {
     auto start = Clock::now();
     float dt = kHeadlessFrame;
@@ -96,11 +105,18 @@ int Engine::Run(int maxFrames) {
       if (frames == 0 || dt <= 0) dt = kHeadlessFrame;
       dt = std::min(dt, 0.25f);
     }
+    // Coming back from the background, the time spent there is not a frame.
+    if (wasBackground) dt = kHeadlessFrame;
     last = start;
     if (deltaFilter_) dt = deltaFilter_(dt);
     RunFrame(dt);
     ++frames;
     ++framesRun_;
+    wasBackground = background_;
+    if (background_ && !config_.headless) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      continue;
+    }
     if (limit) {
       auto spent = Clock::now() - start;
       if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
@@ -135,6 +151,7 @@ void Engine::Shutdown() {
     for (auto& s : systems_) s->OnApplicationQuit();
   }
   world_.SetQuitting(true);
+  Background::Clear();
   world_.DestroyAll();
   Resources::UnloadAll();
   SceneManager::onSceneLoaded().Unsubscribe(sceneLoadedSub_);

@@ -51,6 +51,9 @@ class Engine {
   bool quitRequested() const { return quit_; }
   // Calls the pause/focus hooks of behaviours and systems (the game goes to the background).
   void SetApplicationPaused(bool paused);
+  // True while the platform has put the program in the background (window minimised, hidden
+  // or unfocused): frames then only read platform events.
+  bool inBackground() const { return background_; }
   // Quit notification then destruction of everything; safe to call twice.
   void Shutdown();
 
@@ -77,6 +80,7 @@ class Engine {
   int sceneLoadedSub_ = 0;
   std::function<float(float)> deltaFilter_;
   int framesRun_ = 0;
+  bool background_ = false;
 };
 
 }  // namespace sc

@@ -10,6 +10,7 @@ struct InputState {
   std::vector<PointerEvent> frame;
   std::vector<PointerState> pointers;
   bool captured = false;
+  bool backQueued = false, back = false;
   std::function<void(std::vector<PointerEvent>&)> filter;
 };
 InputState& S() {
@@ -43,6 +44,8 @@ void Input::BeginFrame() {
   }
   s.frame = std::move(s.queued);
   s.queued.clear();
+  s.back = s.backQueued;
+  s.backQueued = false;
   if (s.filter) s.filter(s.frame);
   for (const PointerEvent& e : s.frame) {
     PointerState* p = Find(e.id);
@@ -87,8 +90,12 @@ void Input::BeginFrame() {
 void Input::SetCaptured(bool c) { S().captured = c; }
 bool Input::captured() { return S().captured; }
 
+void Input::QueueBack() { S().backQueued = true; }
+bool Input::backPressed() { return S().back; }
+
 void Input::Reset() {
   S().captured = false;
+  S().back = S().backQueued = false;
   S().queued.clear();
   S().frame.clear();
   S().pointers.clear();

@@ -48,6 +48,10 @@ class Input {
   // pointer belongs to it: UI events and gestures skip the frame's events. The layer sets this
   // at the end of its update, so a tap that closes it never reaches what lies below.
   static void SetCaptured(bool captured);
+  // The system's back action (Escape on a keyboard, the back key of a phone): queued by the
+  // platform layer, seen for one frame like the pointer events.
+  static void QueueBack();
+  static bool backPressed();
   static bool captured();
   // Called by the input system at the start of each frame: moves queued events into the frame.
   static void BeginFrame();

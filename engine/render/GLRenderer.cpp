@@ -274,13 +274,24 @@ class RenderSystem : public EngineSystem {
     }
     ++g_stats.frames;
     int w = Screen::width(), h = Screen::height();
-    glViewport(0, 0, w, h);
+    ox_ = Screen::originX(), oy_ = Screen::originY();
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
+    if (ox_ || oy_) {
+      // Bars around the game's view.
+      const Vec2 d = Window::drawableSize();
+      glViewport(0, 0, GLsizei(d.x), GLsizei(d.y));
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glViewport(ox_, oy_, w, h);
     Camera* cam = Camera::current();
     Color bg = cam ? cam->backgroundColor : Color::Black();
     glClearColor(bg.r, bg.g, bg.b, 1);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(ox_, oy_, w, h);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     if (cam) DrawScene(*cam);
     DrawScreen(w, h);
     if (g_captureRequested || !screenshot_.empty()) Capture(w, h);
@@ -553,7 +564,8 @@ class RenderSystem : public EngineSystem {
     bool scissor = false;
     for (const DynCmd& c : cmds_) {
       bool wantScissor = c.clip.z > 0;
-      if (wantScissor) glScissor(GLint(c.clip.x), GLint(c.clip.y), GLsizei(c.clip.z), GLsizei(std::max(0.0f, c.clip.w)));
+      if (wantScissor)
+        glScissor(GLint(c.clip.x) + ox_, GLint(c.clip.y) + oy_, GLsizei(c.clip.z), GLsizei(std::max(0.0f, c.clip.w)));
       if (wantScissor != scissor) {
         if (wantScissor) glEnable(GL_SCISSOR_TEST);
         else glDisable(GL_SCISSOR_TEST);
@@ -626,7 +638,7 @@ class RenderSystem : public EngineSystem {
     std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glReadPixels(ox_, oy_, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     g_capture.rgba.resize(raw.size());
     size_t row = size_t(w) * 4;
     // GL rows start at the bottom; images start at the top. The frame is opaque.
@@ -635,6 +647,7 @@ class RenderSystem : public EngineSystem {
   }
 
   std::string screenshot_;
+  int ox_ = 0, oy_ = 0;  // the game's view in the drawable
   GLuint meshProg_ = 0, dynProg_ = 0, dynVao_ = 0, dynVbo_ = 0;
   GLint uModel_ = -1, uViewProj_ = -1, uNormalMat_ = -1, uColor_ = -1, uEmission_ = -1, uUnlit_ = -1, uLightDir_ = -1,
         uLightColor_ = -1, uAmbient_ = -1, uCameraPos_ = -1, uFogColor_ = -1, uFog_ = -1;

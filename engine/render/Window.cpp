@@ -6,8 +6,14 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include <nlohmann/json.hpp>
 #include <map>
 
+#include "engine/core/Background.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Log.h"
 #include "engine/input/Pointer.h"
@@ -18,7 +24,37 @@ namespace sc {
 namespace {
 SDL_Window* g_window = nullptr;
 SDL_GLContext g_context = nullptr;
+struct WindowState {
+  bool minimised = false, hidden = false, unfocused = false;
+  bool background() const { return minimised || hidden || unfocused; }
+};
+WindowState g_state;
 }  // namespace
+
+void Window::HandleWindowEvent(int ev) {
+  const bool before = g_state.background();
+  switch (ev) {
+    case SDL_WINDOWEVENT_MINIMIZED: g_state.minimised = true; break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED: g_state.minimised = false; break;
+    case SDL_WINDOWEVENT_HIDDEN: g_state.hidden = true; break;
+    case SDL_WINDOWEVENT_SHOWN: g_state.hidden = false; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: g_state.unfocused = true; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: g_state.unfocused = false; break;
+    default: return;
+  }
+  if (g_state.background() != before) Background::Request(g_state.background());
+}
+
+void Window::ResetState() { g_state = WindowState{}; }
+
+Vec4 Window::Letterbox(const Vec2& drawable, float aspect) {
+  if (drawable.x <= 0 || drawable.y <= 0 || aspect <= 0) return {0, 0, drawable.x, drawable.y};
+  float w = drawable.x, h = drawable.y;
+  if (w / h > aspect) w = std::floor(h * aspect + 0.5f);
+  else h = std::floor(w / aspect + 0.5f);
+  return {std::floor((drawable.x - w) * 0.5f), std::floor((drawable.y - h) * 0.5f), w, h};
+}
 
 SDL_Window* Window::sdl() { return g_window; }
 
@@ -59,6 +95,7 @@ class WindowSystem : public EngineSystem {
 
   void Init(const EngineConfig& config) override {
     Screen::SetSize(config.windowWidth, config.windowHeight);
+    Window::ResetState();
     if (config.headless) return;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       Log::Error(Str("no window: SDL could not start video (", SDL_GetError(), "); drawing nothing"));
@@ -71,11 +108,20 @@ class WindowSystem : public EngineSystem {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    aspect_ = float(config.windowWidth) / float(std::max(1, config.windowHeight));
     Vec2 want(float(config.windowWidth), float(config.windowHeight));
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) want = Window::FitToDisplay(want, {float(usable.w), float(usable.h)});
-    g_window = SDL_CreateWindow("Sealcast", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(want.x), int(want.y),
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    bool fullscreen = false;
+    placementFile_ = config.dataDir.empty() ? std::filesystem::path() : config.dataDir / "window.json";
+    if (auto p = LoadPlacement()) {
+      x = p->x, y = p->y, want = {float(p->w), float(p->h)};
+      fullscreen = p->fullscreen;
+    }
+    g_window = SDL_CreateWindow("Sealcast", x, y, int(want.x), int(want.y),
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN |
+                                    (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!g_window) {
       Log::Error(Str("no window: ", SDL_GetError(), "; drawing nothing"));
       return;
@@ -97,6 +143,7 @@ class WindowSystem : public EngineSystem {
   }
 
   void Shutdown() override {
+    SavePlacement();
     if (g_context) SDL_GL_DeleteContext(g_context);
     if (g_window) SDL_DestroyWindow(g_window);
     g_context = nullptr;
@@ -118,6 +165,13 @@ class WindowSystem : public EngineSystem {
             mouseHeld_ = false;
             Input::Queue({0, PointerPhase::Cancel, lastMouse_});
           }
+          if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) RememberPlacement();
+          Window::HandleWindowEvent(e.window.event);
+          break;
+        case SDL_KEYDOWN:
+          if (e.key.repeat) break;
+          if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+          if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Input::QueueBack();
           break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -147,12 +201,81 @@ class WindowSystem : public EngineSystem {
   }
 
  private:
-  Vec2 Mouse(int x, int y) const { return Window::ToPixels({float(x), float(y)}, Window::size(), Window::drawableSize()); }
+  // Window points to pixels of the game's view (the bars lie outside it).
+  Vec2 Mouse(int x, int y) const {
+    Vec2 p = Window::ToPixels({float(x), float(y)}, Window::size(), Window::drawableSize());
+    return {p.x - float(Screen::originX()), p.y - float(Screen::originY())};
+  }
+
+  void ToggleFullscreen() {
+    const bool full = SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!full) RememberPlacement();  // the windowed place to come back to
+    if (SDL_SetWindowFullscreen(g_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+      Log::Warning(Str("fullscreen could not be ", full ? "left" : "entered", ": ", SDL_GetError()));
+    UpdateScreenSize();
+  }
+
+  struct Placement {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool fullscreen = false;
+  };
+
+  // The place and size the window had when the game last closed, if they still fit a display.
+  std::optional<Placement> LoadPlacement() const {
+    std::error_code ec;
+    if (placementFile_.empty() || !std::filesystem::exists(placementFile_, ec)) return std::nullopt;
+    std::ifstream in(placementFile_);
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    Placement p;
+    if (j.is_discarded() || !j.is_object() || !j["x"].is_number_integer() || !j["y"].is_number_integer() ||
+        !j["w"].is_number_integer() || !j["h"].is_number_integer()) {
+      Log::Warning(Str("window: ", placementFile_.string(), " is not a window placement; the default is used"));
+      return std::nullopt;
+    }
+    p.x = j["x"], p.y = j["y"], p.w = j["w"], p.h = j["h"];
+    p.fullscreen = j.value("fullscreen", false);
+    if (p.w < 200 || p.h < 200 || p.w > 16384 || p.h > 16384) return std::nullopt;
+    // Somewhere on a display that is still there (a monitor may have gone).
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+      SDL_Rect b{};
+      if (SDL_GetDisplayBounds(d, &b) != 0) continue;
+      if (p.x + p.w > b.x + 40 && p.x < b.x + b.w - 40 && p.y >= b.y - 10 && p.y < b.y + b.h - 40) return p;
+    }
+    return std::nullopt;
+  }
+
+  void RememberPlacement() {
+    if (!g_window || (SDL_GetWindowFlags(g_window) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED))) return;
+    SDL_GetWindowPosition(g_window, &placement_.x, &placement_.y);
+    SDL_GetWindowSize(g_window, &placement_.w, &placement_.h);
+    havePlacement_ = true;
+  }
+
+  void SavePlacement() {
+    if (!g_window || placementFile_.empty()) return;
+    RememberPlacement();
+    if (!havePlacement_) return;
+    nlohmann::json j = {{"x", placement_.x}, {"y", placement_.y}, {"w", placement_.w}, {"h", placement_.h},
+                        {"fullscreen", bool(SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN_DESKTOP)}};
+    std::error_code ec;
+    std::filesystem::create_directories(placementFile_.parent_path(), ec);
+    auto tmp = placementFile_;
+    tmp += ".tmp";
+    {
+      std::ofstream out(tmp, std::ios::trunc);
+      out << j.dump() << '\n';
+      if (!out) {
+        Log::Warning(Str("window: cannot write ", tmp.string()));
+        return;
+      }
+    }
+    std::filesystem::rename(tmp, placementFile_, ec);
+  }
 
   // Fingers take the lowest free pointer index, so a lone touch is pointer 0 like the mouse.
   void Finger(const SDL_TouchFingerEvent& f, uint32_t type) {
     Vec2 d = Window::drawableSize();
-    Vec2 pos(f.x * d.x, (1 - f.y) * d.y);
+    Vec2 pos(f.x * d.x - float(Screen::originX()), (1 - f.y) * d.y - float(Screen::originY()));
     auto it = fingers_.find(f.fingerId);
     if (type == SDL_FINGERDOWN) {
       if (it != fingers_.end()) return;
@@ -167,12 +290,17 @@ class WindowSystem : public EngineSystem {
     if (type == SDL_FINGERUP) fingers_.erase(it);
   }
 
+  // The game keeps its portrait shape: a wider or taller window gets bars.
   void UpdateScreenSize() {
-    Vec2 d = Window::drawableSize();
-    Screen::SetSize(int(d.x), int(d.y));
+    Vec4 v = Window::Letterbox(Window::drawableSize(), aspect_);
+    Screen::SetViewport(int(v.x), int(v.y), int(v.z), int(v.w));
   }
 
   bool sdlStarted_ = false;
+  float aspect_ = 540.0f / 1170.0f;
+  std::filesystem::path placementFile_;
+  Placement placement_;
+  bool havePlacement_ = false;
   bool mouseHeld_ = false;
   Vec2 lastMouse_{0, 0};
   std::map<SDL_FingerID, int> fingers_;

@@ -6,6 +6,7 @@
 #include "core/DataManager.h"
 #include "core/Map.h"
 #include "core/ResourcesManager.h"
+#include "menus/BackAction.h"
 #include "menus/MenuHome.h"
 #include "menus/MenuLose.h"
 #include "menus/MenuWin.h"
@@ -31,6 +32,8 @@ SC_REGISTER(Game, KXBehaviour) {
 void Game::Awake() {
   KXBehaviour::Awake();
   GAME = sc::Ref<Game>(this);
+  // Escape, the desktop's back key, acts on the game's screens.
+  if (!GetComponent<BackAction>()) gameObject()->AddComponent<BackAction>();
 }
 
 void Game::Start() {

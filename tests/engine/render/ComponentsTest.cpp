@@ -142,6 +142,22 @@ TEST(WindowMath, DefaultWindowFitsSmallDisplaysKeepingItsAspect) {
   EXPECT_EQ(Window::FitToDisplay({540, 1170}, {0, 0}), Vec2(540, 1170)) << "unknown display";
 }
 
+TEST(WindowMath, LetterboxKeepsThePortraitShapeWithBars) {
+  const float portrait = 540.0f / 1170.0f;
+  struct Case {
+    Vec2 drawable;
+    Vec4 view;
+  };
+  const Case cases[] = {
+      {{540, 1170}, {0, 0, 540, 1170}},       // the game's own shape: no bars
+      {{900, 1100}, {196, 0, 508, 1100}},     // wider: bars left and right
+      {{1920, 1080}, {711, 0, 498, 1080}},    // a fullscreen landscape monitor
+      {{540, 1400}, {0, 115, 540, 1170}},     // taller: bars above and below
+      {{0, 0}, {0, 0, 0, 0}},                 // no drawable yet
+  };
+  for (const auto& c : cases) EXPECT_EQ(Window::Letterbox(c.drawable, portrait), c.view) << c.drawable.x << "x" << c.drawable.y;
+}
+
 TEST(ImageFiles, PngRoundTripAndBlankDetection) {
   Image img;
   img.width = 4;

@@ -1,6 +1,11 @@
 #include "Services2Fixture.h"
 
+#include <SDL.h>
+
+#include "engine/core/Time.h"
 #include "engine/platform/Application.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Window.h"
 #include "services/ABTestingManager.h"
 
 namespace Oxvale::Brisklib::test {
@@ -214,6 +219,39 @@ TEST_F(Services2Test, StoreBuildsNeverUseAnUnencryptedBase) {
   LaunchWith([](KXConfig& c) { c.ApiUrlProd = "http://plain.example/v"; }, /*development=*/false);
   EXPECT_EQ(RequestManager::GetUrlEmptyStatic("analytics/session"), "https://api.oxvale.invalid/v6/analytics/session");
   EXPECT_TRUE(logs.Contains("ApiUrlProd is not https"));
+}
+
+// The window minimised, then restored, through its SDL events: the program goes to the
+// background like a phone app (one session post, the save committed, game time stopped) and
+// comes back.
+TEST_F(SessionTest, MinimisedWindowPausesTheGameAndRestoringResumesIt) {
+  LaunchOnApi();
+  kx()->OnGameStarted(2);
+  Seconds(1);
+  sc::PlayerPrefs::SetInt("BeforeMinimise", 7);
+  const float before = sc::Time::time();
+  sc::Window::HandleWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  Frame();
+  EXPECT_TRUE(engine_->inBackground());
+  EXPECT_TRUE(sc::Application::isPaused());
+  EXPECT_EQ(sc::PlayerPrefs::PendingCount(), 0u) << "the save is committed on the way out";
+  WaitForSession(1);
+  // Losing the focus as well changes nothing more; no time passes in the background.
+  sc::Window::HandleWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  Seconds(1);
+  EXPECT_EQ(api.sessions().size(), 1u);
+  EXPECT_FLOAT_EQ(sc::Time::time(), before);
+
+  sc::Window::HandleWindowEvent(SDL_WINDOWEVENT_RESTORED);
+  Frame();
+  EXPECT_TRUE(engine_->inBackground()) << "still without focus";
+  sc::Window::HandleWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  Frame();
+  EXPECT_FALSE(engine_->inBackground());
+  EXPECT_FALSE(sc::Application::isPaused());
+  Seconds(0.5);
+  EXPECT_NEAR(sc::Time::time() - before, 0.5f, 0.05f);
+  EXPECT_EQ(api.sessions().size(), 1u);
 }
 
 }  // namespace Oxvale::Brisklib::test
