@@ -11,6 +11,8 @@
 #include "SpecialsFixture.h"
 #include "casting/Point.h"
 #include "effects/GhostBall.h"
+#include "effects/SpellContentCheck.h"
+#include "engine/core/Log.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Selectable.h"
@@ -390,6 +392,31 @@ TEST_F(SpecialsTest, TheQuickSpellCastsASpellUnderItsOwnNumberAfterAFullTierWasR
     chara()->ClearSkillChoice();
     Seconds(1.6f);
   }
+}
+
+// ---- content ---------------------------------------------------------------------------------
+
+class SpecialsContentTest : public HeadlessGameTest {
+ protected:
+  void SetUp() override { StartEngine("specials-content", 1); }
+};
+
+TEST_F(SpecialsContentTest, TheContentCheckFailsWithoutTheGhostBallOrWithAWrongCastingPrefix) {
+  sc::LogCapture repo;
+  CheckSpellContent();
+  EXPECT_FALSE(repo.Contains("projectiles 37:")) << "the repository's ghost ball is in place";
+  EXPECT_FALSE(repo.Contains("linesNumber"));
+
+  std::filesystem::create_directories(ContentRoot() / "Scenes");
+  std::ofstream(ContentRoot() / "Scenes" / "Game.json") << R"({ "objects": [ { "name": "Game", "components": [
+      { "type": "ResourcesManager", "projectiles": ["Effects/FireBall"],
+        "spells": [ { "linesNumber": "UseDuoSkill" }, { "linesNumber": "Trio" },
+                    { "linesNumber": "UseQuadraSkill" }, { "linesNumber": "UsePentaSkill" } ] } ] } ] })";
+  UseContentRoot();
+  sc::LogCapture broken;
+  EXPECT_GE(CheckSpellContent(), 2);
+  EXPECT_TRUE(broken.Contains("projectiles 37: the ghost ball template"));
+  EXPECT_TRUE(broken.Contains("spells 1: linesNumber \"Trio\""));
 }
 
 }  // namespace Oxvale::test
