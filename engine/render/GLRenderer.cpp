@@ -62,6 +62,7 @@ uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uUnlit;
 uniform sampler2D uTex;
+uniform vec4 uUvTransform;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -70,7 +71,7 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec4 oColor;
 void main() {
-  vec4 base = uColor * texture(uTex, vUv);
+  vec4 base = uColor * texture(uTex, vUv * uUvTransform.xy + uUvTransform.zw);
   vec3 c = base.rgb;
   if (uUnlit == 0) {
     vec3 n = normalize(vNormal);
@@ -308,6 +309,7 @@ class RenderSystem : public EngineSystem {
     uColor_ = m("uColor");
     uEmission_ = m("uEmission");
     uUnlit_ = m("uUnlit");
+    uUvTransform_ = m("uUvTransform");
     uLightDir_ = m("uLightDir");
     uLightColor_ = m("uLightColor");
     uAmbient_ = m("uAmbient");
@@ -395,9 +397,20 @@ class RenderSystem : public EngineSystem {
     glUniform4f(uColor_, m.color.r, m.color.g, m.color.b, m.color.a);
     glUniform3f(uEmission_, m.emission.r, m.emission.g, m.emission.b);
     glUniform1i(uUnlit_, m.unlit ? 1 : 0);
+    glUniform4f(uUvTransform_, m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
     Bind(m.texture.get());
+    // Textures clamp by default (sprite atlases); a tiled material repeats for this draw only.
+    const bool tiled = m.tiled();
+    if (tiled) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
     glBindVertexArray(mesh->gpuVao);
     glDrawElements(GL_TRIANGLES, GLsizei(mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+    if (tiled) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
     ++g_stats.drawCalls;
     ++g_stats.meshes;
   }
@@ -649,7 +662,7 @@ class RenderSystem : public EngineSystem {
   std::string screenshot_;
   int ox_ = 0, oy_ = 0;  // the game's view in the drawable
   GLuint meshProg_ = 0, dynProg_ = 0, dynVao_ = 0, dynVbo_ = 0;
-  GLint uModel_ = -1, uViewProj_ = -1, uNormalMat_ = -1, uColor_ = -1, uEmission_ = -1, uUnlit_ = -1, uLightDir_ = -1,
+  GLint uModel_ = -1, uViewProj_ = -1, uNormalMat_ = -1, uColor_ = -1, uEmission_ = -1, uUnlit_ = -1, uUvTransform_ = -1, uLightDir_ = -1,
         uLightColor_ = -1, uAmbient_ = -1, uCameraPos_ = -1, uFogColor_ = -1, uFog_ = -1;
   GLint dViewProj_ = -1, dMode_ = -1, dAdditive_ = -1, dCameraPos_ = -1, dFogColor_ = -1, dFog_ = -1;
   std::vector<std::pair<MeshRenderer*, float>> blended_;

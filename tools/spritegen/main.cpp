@@ -223,6 +223,16 @@ bool Draw(const Entry& e, Canvas& cv) {
       }
       return d;
     }, e.color);
+  } else if (s == "ripples") {
+    // Tileable water: a filled square with wavy highlight bands. Every frequency is a whole
+    // number of periods across the image, so the pattern repeats seamlessly when scrolled.
+    cv.Fill([&](V2 p) { return std::max(std::abs(p.x - c.x) - W / 2, std::abs(p.y - c.y) - H / 2); }, e.color);
+    cv.Fill([&](V2 p) {
+      const float u = p.x / W, v = p.y / H;
+      const float phase = 3 * v + 0.18f * std::sin(2 * kPi * 2 * u) + 0.06f * std::sin(2 * kPi * 5 * u + 1.3f);
+      const float f = phase - std::floor(phase);  // 0..1 within a band
+      return (0.5f - e.thickness - std::abs(f - 0.5f)) * H / 3;  // negative near a band's edge
+    }, e.accent);
   } else if (s == "spell") {
     // A hand-seal glyph: a stroke over a 3 × 3 grid, chosen from the icon name.
     const uint32_t h0 = Fnv(e.icon.empty() ? e.name : e.icon);
