@@ -76,7 +76,9 @@ TEST_F(SpecialsTest, EachPointDrawnFiresOneGhostBallFromTheRightHandAlongTheAim)
       EXPECT_LT(glm::distance(b->transform()->position(), hand), 1e-3f) << "fired from the right hand";
       EXPECT_LE(AngleBetween(b->transform()->forward(), aim), 10.4f) << "within the spread of the aim";
     }
-    if (c.balls) EXPECT_TRUE(Played("BubbleGet"));
+    if (c.balls) {
+      EXPECT_TRUE(Played("BubbleGet"));
+    }
     for (GhostBall* b : balls) world().DestroyImmediate(b->gameObject());
     chara()->ClearSkillChoice();
   }
