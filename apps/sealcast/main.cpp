@@ -7,6 +7,7 @@
 #include "BuildId.h"
 #include "GameEntry.h"
 #include "bot/BalanceReport.h"
+#include "core/MapContentCheck.h"
 #include "effects/SpellContentCheck.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,6 @@ int main(int argc, char** argv) {
   if (!Oxvale::PrepareRecordedRun(*cl, SC_BUILD_ID, code)) return code;
   sc::Engine engine(cl->engine);
   engine.Init();
-  if (cl->checkContent) return sc::CheckContent() + Oxvale::CheckSpellContent() == 0 ? 0 : 1;
+  if (cl->checkContent) return sc::CheckContent() + Oxvale::CheckSpellContent() + Oxvale::CheckMapContent() == 0 ? 0 : 1;
   return Oxvale::RunGame(engine, *cl);
 }

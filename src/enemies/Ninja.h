@@ -15,6 +15,7 @@ class Ninja : public KXBehaviour {
   void Update() override;
 
   float hideTimer() const { return _HideTimer; }
+  const sc::GameObject* smokeFx() const { return _SmokeFx.get(); }
   float currentHideTimer() const { return _CurrentHideTimer; }
   // Starts a period of the given length now (tests and tools).
   void RestartPeriod(float t) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "WorldFixture.h"
+#include "core/MapContentCheck.h"
+#include "engine/core/Log.h"
 #include "effects/FireBall.h"
 #include "effects/ImpactBoom.h"
 #include "enemies/Activable.h"
@@ -335,6 +337,78 @@ TEST_F(WorldTest, AGliderBubbledBeforeItsFlightNeverGlides) {
   EXPECT_FALSE(delta->landed());
   EXPECT_FALSE(g->agent()->enabled());
   EXPECT_GT(glm::distance(g->transform()->position(), delta->finalPos->position()), 5);
+}
+
+// ---- the level check -------------------------------------------------------------------------
+
+class MapCheckTest : public HeadlessGameTest {
+ protected:
+  void SetUp() override { StartEngine("mapcheck", 5); }
+  std::vector<std::string> RunCheck(int& problems) {
+    std::vector<std::string> lines;
+    int sink = sc::Log::AddSink([&](sc::LogLevel l, const std::string& m) {
+      if (l >= sc::LogLevel::Warning) lines.push_back(m);
+    });
+    problems = CheckMapContent();
+    sc::Log::RemoveSink(sink);
+    return lines;
+  }
+};
+
+TEST_F(MapCheckTest, TheRepositoryLevelsPass) {
+  int problems = -1;
+  auto lines = RunCheck(problems);
+  EXPECT_EQ(problems, 0);
+  for (const auto& l : lines) ADD_FAILURE() << l;
+}
+
+TEST_F(MapCheckTest, ABrokenLevelIsReportedStepByStep) {
+  std::filesystem::create_directories(ContentRoot() / "Maps");
+  std::filesystem::create_directories(ContentRoot() / "Scenes");
+  std::ofstream(ContentRoot() / "Scenes" / "Game.json")
+      << R"({ "objects": [ { "name": "Game", "components": [ { "type": "ResourcesManager", "numberMaps": 2, "ignoreFirstMapRandom": 3 } ] } ] })";
+  // A walled-in enemy, a fighting step with no wave, a step far off the ground, a glider with
+  // no landing point, a cage with no soldier; and no Map1 at all.
+  std::ofstream(ContentRoot() / "Maps" / "Map0.json") << R"({
+    "name": "Map0",
+    "components": [ { "type": "Map", "stepsParent": { "ref": "Steps" } }, { "type": "NavMeshSurface", "layerMask": 256 } ],
+    "children": [
+      { "name": "Ground", "layer": 8, "position": [0, -0.5, 20], "scale": [40, 1, 60], "components": [ { "type": "BoxCollider" } ] },
+      { "name": "Pen", "layer": 8, "position": [8, 0, 15], "children": [
+        { "name": "N", "layer": 8, "position": [0, 1, 2], "scale": [4.5, 2, 0.5], "components": [ { "type": "BoxCollider" } ] },
+        { "name": "S", "layer": 8, "position": [0, 1, -2], "scale": [4.5, 2, 0.5], "components": [ { "type": "BoxCollider" } ] },
+        { "name": "E", "layer": 8, "position": [2, 1, 0], "scale": [0.5, 2, 4.5], "components": [ { "type": "BoxCollider" } ] },
+        { "name": "W", "layer": 8, "position": [-2, 1, 0], "scale": [0.5, 2, 4.5], "components": [ { "type": "BoxCollider" } ] } ] },
+      { "name": "Props", "children": [
+        { "name": "Cage", "position": [-6, 0, 10], "components": [ { "type": "Activable", "activeType": 2 } ] } ] },
+      { "name": "Steps", "children": [
+        { "name": "Step0", "components": [ { "type": "Step", "enemiesParent": { "ref": "Steps/Step0/Enemies" } } ],
+          "children": [ { "name": "Enemies", "children": [
+            { "name": "Free", "position": [0, 0, 12], "components": [ { "type": "Enemy" } ] },
+            { "name": "Penned", "position": [8, 0, 15], "components": [ { "type": "Enemy" } ] },
+            { "name": "Glider", "position": [-3, 0, 14], "components": [ { "type": "Enemy" }, { "type": "Delta" } ] } ] } ] },
+        { "name": "Step1", "position": [0, 0, 25], "components": [ { "type": "Step", "enemiesParent": { "ref": "Steps/Step1/Enemies" } } ],
+          "children": [ { "name": "Enemies" } ] },
+        { "name": "Step2", "position": [300, 0, 25], "components": [ { "type": "Step", "_type": 1 } ] } ] } ] })";
+  sc::Resources::SetRoots({ContentRoot()});
+  int problems = 0;
+  auto lines = RunCheck(problems);
+  auto has = [&](const std::string& part) {
+    for (const auto& l : lines)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("ignoreFirstMapRandom is outside 0..1"));
+  EXPECT_TRUE(has("numberMaps is 2 but there are 1 maps"));
+  EXPECT_TRUE(has("Maps/Map1: missing"));
+  EXPECT_TRUE(has("Step0/Penned: cannot walk to its step"));
+  EXPECT_FALSE(has("Step0/Free"));
+  EXPECT_TRUE(has("Step0/Glider: glider without a landing point"));
+  EXPECT_TRUE(has("Step1: a fighting step with no wave never ends"));
+  EXPECT_TRUE(has("Step2: stands off the navigation mesh"));
+  EXPECT_TRUE(has("the last step is a jump step"));
+  EXPECT_TRUE(has("Cage: cage without a soldier"));
+  EXPECT_GE(problems, 10);
 }
 
 }  // namespace Oxvale::test
