@@ -12,11 +12,27 @@ def load(path):
         return json.load(f)
 
 
+def dumps(v, indent=0):
+    """JSON with one key per line and short lists (vectors, colours) kept on one line."""
+    pad = " " * indent
+    if isinstance(v, dict):
+        if not v:
+            return "{}"
+        items = [f'{pad} {json.dumps(k)}: {dumps(x, indent + 1)}' for k, x in v.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    if isinstance(v, list):
+        if all(not isinstance(x, (dict, list)) for x in v):
+            return "[" + ", ".join(json.dumps(x) for x in v) + "]"
+        items = [pad + " " + dumps(x, indent + 1) for x in v]
+        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+    return json.dumps(v)
+
+
 def save(path, node):
     full = os.path.join(CONTENT, path + ".json")
     os.makedirs(os.path.dirname(full), exist_ok=True)
     with open(full, "w") as f:
-        json.dump(node, f, indent=1)
+        f.write(dumps(node))
         f.write("\n")
 
 
