@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "bot/PlayBot.h"
+#include "ultimates/DevUltimate.h"
 #include "engine/app/Replay.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -103,6 +104,16 @@ int RunGame(sc::Engine& engine, const sc::CommandLine& cl) {
   Brisklib::KXBootstrapper::ExecuteKXManager();
   std::string scene = cl.scene.empty() ? "Game" : cl.scene;
   if (!sc::SceneManager::LoadSceneNow(scene)) return 1;
+  if (cl.ultimate >= 0) {
+    sc::GameObject* go = engine.world().CreateGameObject("DevUltimate");
+    sc::DontDestroyOnLoad(go);
+    auto* dev = go->AddComponent<DevUltimate>();
+    dev->type = cl.ultimate;
+    if (!cl.engine.headless && !cl.engine.screenshotPath.empty()) {
+      dev->shotPrefix = cl.engine.screenshotPath;
+      if (dev->shotPrefix.size() > 4 && dev->shotPrefix.ends_with(".png")) dev->shotPrefix.resize(dev->shotPrefix.size() - 4);
+    }
+  }
   if (cl.bot) {
     // The bot plays through the pointer queue and asks the engine to quit when it is done.
     sc::GameObject* go = engine.world().CreateGameObject("PlayBot");

@@ -32,6 +32,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& exitCode
   app.add_option("--jobs", cl.jobs, "Parallel processes of the balance report")->check(CLI::Range(1, 256));
   app.add_flag("--check-content", cl.checkContent, "Load every template and data file, report errors, exit");
   app.add_option("--scene", cl.scene, "First scene");
+  app.add_option("--ultimate", cl.ultimate, "Development: every level starts with this ultimate type (0-5) and a full gauge")
+      ->check(CLI::Range(0, 5));
   app.add_flag("--benchmark", cl.engine.benchmark, "No frame limiter");
   app.add_option("--record", cl.recordFile, "Record the run (seed, save, input) into this file");
   app.add_option("--replay", cl.replayFile, "Play a recorded run back (headless with --headless)");

@@ -24,6 +24,7 @@ struct CommandLine {
   std::string recordFile;    // write a recording of the run here
   std::string replayFile;    // play this recording back instead of live input
   bool dataDirGiven = false; // --data-dir was on the command line
+  int ultimate = -1;         // development: >= 0, every level starts with this ultimate type and a full gauge
 };
 
 // Parses argv; prints help or an error and returns nothing when the program should exit
