@@ -9,6 +9,7 @@
 #include "bot/BalanceReport.h"
 #include "core/MapContentCheck.h"
 #include "effects/SpellContentCheck.h"
+#include "ultimates/UltimateContentCheck.h"
 
 int main(int argc, char** argv) {
   int code = 0;
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   if (!Oxvale::PrepareRecordedRun(*cl, SC_BUILD_ID, code)) return code;
   sc::Engine engine(cl->engine);
   engine.Init();
-  if (cl->checkContent) return sc::CheckContent() + Oxvale::CheckSpellContent() + Oxvale::CheckMapContent() == 0 ? 0 : 1;
+  if (cl->checkContent)
+    return sc::CheckContent() + Oxvale::CheckSpellContent() + Oxvale::CheckMapContent() + Oxvale::CheckUltimateContent() == 0 ? 0 : 1;
   return Oxvale::RunGame(engine, *cl);
 }

@@ -1,9 +1,14 @@
-// The ultimate mode and the dash attack, on the real game scene, character, enemy and HUD.
+// The ultimate mode, its six attacks, the mends around it and its content check, on the real
+// game scene, character, enemy and HUD.
 #include "UltimateFixture.h"
 
+#include <algorithm>
 #include <set>
 
+#include "engine/animation/AnimatorController.h"
+#include "engine/data/TemplateLoader.h"
 #include "engine/tween/Tween.h"
+#include "ultimates/UltimateContentCheck.h"
 
 namespace Oxvale::test {
 
@@ -196,11 +201,7 @@ TEST_F(UltimateTest, ModeElementsShakeTheCameraEvenWhenThereAreNone) {
   }
 }
 
-}  // namespace Oxvale::test
-
 // ---- every attack against a wave of three --------------------------------------------------
-
-namespace Oxvale::test {
 
 struct AttackCase {
   UltType type;
@@ -330,11 +331,7 @@ TEST_P(UltimateAttackTest, AnEnemyDyingMidSequenceEndsCleanly) {
 INSTANTIATE_TEST_SUITE_P(Ultimate, UltimateAttackTest, ::testing::ValuesIn(kAttacks),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace Oxvale::test
-
 // ---- mends -----------------------------------------------------------------------------------
-
-namespace Oxvale::test {
 
 // Leaving the level while the character jumps to the next step kills the jump that would have
 // given the ultimate back: the ultimate must not stay refused for the rest of the run.
@@ -389,6 +386,76 @@ TEST_F(UltimateTest, CleaningTheCharacterKeepsTheMainCamera) {
   ASSERT_TRUE(cam()->kxCamera);
   EXPECT_EQ(cam()->kxCamera->transform()->parent(), chara()->transform());
   EXPECT_TRUE(MainCameraOn());
+}
+
+// ---- content check -------------------------------------------------------------------------
+
+TEST_F(UltimateTest, TheContentCheckPassesTheRepositoryContent) { EXPECT_EQ(CheckUltimateContent(), 0); }
+
+// Each broken template is caught with a line that names what is wrong.
+TEST_F(UltimateTest, TheContentCheckCatchesBrokenUltimateTemplates) {
+  const std::string blast = R"({ "name": "Blast", "active": false, "components": [ { "type": "ImpactBoom" },
+                                  { "type": "SphereCollider", "isTrigger": true } ] })";
+  struct Case {
+    const char* name;
+    int index;
+    std::string json;
+    const char* expected;  // a piece of the problem line; "" for none
+  };
+  const Case cases[] = {
+      {"a sound ball", UltimateManager::kUltiBall, R"({ "name": "B", "children": [ )" + blast + " ] }", ""},
+      {"a ball whose blast starts active", UltimateManager::kUltiBall,
+       R"({ "name": "B", "children": [ { "name": "Blast", "components": [ { "type": "ImpactBoom" }, { "type": "SphereCollider", "isTrigger": true } ] } ] })",
+       "inactive"},
+      {"a ball whose blast cannot hurt", UltimateManager::kUltiBall,
+       R"({ "name": "B", "children": [ { "name": "Blast", "active": false, "components": [ { "type": "SphereCollider", "isTrigger": true } ] } ] })",
+       "ImpactBoom"},
+      {"a sword without segments", UltimateManager::kUltiSword,
+       R"({ "name": "S", "children": [ { "name": "Blade", "components": [ { "type": "MeshRenderer", "mesh": "box" } ] },
+                                       { "name": "Segments", "active": false }, )" + blast + " ] }",
+       "segment"},
+      {"a mountain without its impact", UltimateManager::kUltiMountain, R"({ "name": "M", "children": [ { "name": "A" }, { "name": "B" } ] })",
+       "impact"},
+      {"a shadow without its ninja", UltimateManager::kUltiShadow,
+       R"({ "name": "Sh", "components": [ { "type": "ShadowUlt", "shadowObj": { "ref": "Pool" } } ], "children": [ { "name": "Pool" } ] })",
+       "ninja"},
+      {"a demon whose black hole is out from the start", UltimateManager::kUltiDemon,
+       R"({ "name": "D", "components": [ { "type": "DemonUlt", "demon": { "ref": "Body" }, "shadowObj": { "ref": "Pool" },
+              "blackHole": { "ref": "Hole" }, "meteorPoint": { "ref": "Star" }, "demonAnim": { "ref": "Body" } } ],
+          "children": [ { "name": "Body", "active": false, "components": [ { "type": "Animator", "controller": "Animations/Demon/Demon" } ] },
+                        { "name": "Pool" }, { "name": "Hole" }, { "name": "Star" } ] })",
+       "blackHole"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sc::GameObject* tmpl = sc::TemplateLoader::BuildTree(sc::Json::parse(c.json), "test.json");
+    ASSERT_TRUE(tmpl);
+    const std::vector<std::string> problems = CheckUltiTemplate(c.index, tmpl);
+    if (!*c.expected) {
+      EXPECT_TRUE(problems.empty()) << (problems.empty() ? "" : problems.front());
+      continue;
+    }
+    ASSERT_FALSE(problems.empty());
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [&](const std::string& p) { return p.find(c.expected) != std::string::npos; }))
+        << problems.front();
+  }
+}
+
+// A cut-scene controller that does not answer one of the attacks' triggers is caught.
+TEST_F(UltimateTest, TheContentCheckCatchesAMissingCutsceneState) {
+  const sc::Json ok = sc::Json::parse(R"({ "parameters": [ { "name": "BaseUlti", "type": "trigger" }, { "name": "SwordUlti", "type": "trigger" } ],
+      "defaultState": "Idle", "states": [ { "name": "Idle" }, { "name": "BaseUlti", "clip": "Animations/Cutscene/BaseUlti" } ],
+      "transitions": [ { "from": "any", "to": "BaseUlti", "conditions": [ { "parameter": "BaseUlti" } ] } ] })");
+  auto ctrl = sc::AnimatorController::FromJson(ok, "test.controller");
+  EXPECT_TRUE(CheckUltimateTriggers(ctrl.get(), {"BaseUlti"}).empty());
+  const auto problems = CheckUltimateTriggers(ctrl.get(), {"BaseUlti", "SwordUlti", "DemonUlti"});
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_NE(problems[0].find("SwordUlti"), std::string::npos);
+  EXPECT_NE(problems[1].find("DemonUlti"), std::string::npos);
+  // The character's clip must bring the mode's scenery up.
+  const auto noEvent = CheckUltimateTriggers(ctrl.get(), {"BaseUlti"}, "ActivateUltimateModeElements");
+  ASSERT_EQ(noEvent.size(), 1u);
+  EXPECT_NE(noEvent[0].find("ActivateUltimateModeElements"), std::string::npos);
 }
 
 }  // namespace Oxvale::test
