@@ -11,7 +11,7 @@
 #include "engine/tween/Tween.h"
 #include "services/KXManager.h"
 #include "services/SoundManager.h"
-#include "ultimates/Barrels.h"
+#include "enemies/EnemyBarrel.h"
 
 namespace Oxvale {
 
@@ -102,7 +102,7 @@ void DemonUlt::Blow() {
   const std::vector<sc::Ref<Enemy>> caught = _caught;
   for (auto& e : caught) {
     if (!e) continue;
-    CrushBarrel(e.get());
+    EnemyBarrel::Crush(e.get());
     e->Die(FlatBlow());
     Play("MeteorExplosion", 1, 1);
     FxDictionnary::Instantiate("BlackHoleExplosion", hole, sc::Quat(1, 0, 0, 0), map);

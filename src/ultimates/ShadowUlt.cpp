@@ -7,7 +7,7 @@
 #include "engine/tween/Tween.h"
 #include "services/KXManager.h"
 #include "services/SoundManager.h"
-#include "ultimates/Barrels.h"
+#include "enemies/EnemyBarrel.h"
 
 namespace Oxvale {
 
@@ -43,7 +43,7 @@ void ShadowUlt::PopShadow(Enemy* e) {
   InvokeCallback(2.5f, [this] {
     if (ninja)
       if (auto* anim = ninja->gameObject()->GetComponent<sc::Animator>()) anim->SetTrigger("Punch");
-    CrushBarrel(enemy.get());
+    EnemyBarrel::Crush(enemy.get());
     InvokeCallback(1.25f, [this] {
       if (Enemy* e = enemy.get()) {
         const sc::Vec3 from = ninja ? ninja->position() : transform()->position();
