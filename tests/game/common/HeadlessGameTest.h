@@ -1,12 +1,14 @@
 #pragma once
 // Base of the game's test fixtures: a headless engine on the repository's content with a fresh
-// data folder named after the test, a fixed seed, frame stepping, and an optional content root
+// data folder named after the test and the process, a fixed seed, frame stepping, and an optional content root
 // of the test's own searched before the repository's (for small maps and scenes).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 #include "engine/app/Engine.h"
 #include "engine/data/Resources.h"
@@ -18,7 +20,8 @@ class HeadlessGameTest : public ::testing::Test {
   // `area` names the temporary folder; call first thing in SetUp.
   void StartEngine(const std::string& area, uint64_t seed) {
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    dataDir_ = std::filesystem::path(::testing::TempDir()) / ("sealcast-" + area + "-" + name);
+    // The process id keeps runs of the same test from several checkouts at once apart.
+    dataDir_ = std::filesystem::path(::testing::TempDir()) / ("sealcast-" + area + "-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(dataDir_);
     sc::EngineConfig c;
     c.headless = true;

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "casting/Character.h"
 #include "casting/MenuGame.h"
 #include "casting/Player.h"
@@ -59,7 +61,7 @@ class MenusTest : public ::testing::Test {
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name)
       if (c == '/') c = '_';
-    dir_ = std::filesystem::path(::testing::TempDir()) / ("sealcast-menus-" + name);
+    dir_ = std::filesystem::path(::testing::TempDir()) / ("sealcast-menus-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(dir_);
     const std::filesystem::path content = dir_ / "content";
     std::filesystem::create_directories(content / "Maps");

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/app/Engine.h"
 #include "engine/core/Core.h"
 #include "engine/platform/OutsideSdks.h"
@@ -39,7 +41,7 @@ class ServicesTest : public ::testing::Test {
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name)
       if (c == '/') c = '_';
-    dataDir_ = std::filesystem::path(::testing::TempDir()) / ("sealcast-services-" + name);
+    dataDir_ = std::filesystem::path(::testing::TempDir()) / ("sealcast-services-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(dataDir_);
   }
   void TearDown() override {
