@@ -9,12 +9,14 @@
 #include "core/DataManager.h"
 #include "core/Game.h"
 #include "core/Map.h"
+#include "core/Palette.h"
 #include "core/Step.h"
 #include "engine/animation/Animator.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "enemies/Enemy.h"
+#include "services/KXDataManager.h"
 #include "ultimates/UltimateManager.h"
 
 namespace Oxvale {
@@ -88,9 +90,16 @@ void MenuGame::Start() {
     });
   }
   if (bspecial) bspecial->onClick.Subscribe(this, [this] { SpecialButton(); });
+  // The palette and the pad's size follow the settings at once.
+  Brisklib::KXDataManager::onDisplaySettings().Subscribe(this, [this] {
+    ApplyPalette();
+    if (skillsDisk && line.get() == nullptr) skillsDisk->transform()->SetLocalScale(sc::Vec3(Palette::PadScale()));
+  });
 }
 
 void MenuGame::OnEnable() {
+  if (skillsDisk) skillsDisk->transform()->SetLocalScale(sc::Vec3(Palette::PadScale()));
+  ApplyPalette();
   if (!_gaugeColorTaken && ultimateFill) {
     _gaugeColor = ultimateFill->color;
     _gaugeColorTaken = true;
@@ -118,6 +127,7 @@ void MenuGame::CreateLine(Point* point) {
   sc::GameObject* go = sc::Instantiate(tmpl, point->transform()->position(), tmpl->transform()->rotation(), lines->transform());
   if (!go) return;
   go->SetActive(true);  // the template itself waits inactive in the HUD
+  for (sc::ui::Image* img : go->GetComponentsInChildren<sc::ui::Image>(true)) img->color = Palette::Trail();
   line = sc::Ref<sc::GameObject>(go);
 }
 
@@ -137,10 +147,10 @@ void MenuGame::StopLine(Point* endPoint) {
 void MenuGame::FinishLine() {
   if (skillsDisk) {
     sc::Tweens::Kill(skillsDisk->transform());
-    sc::Tweens::Scale(skillsDisk->transform(), 0.5f, 0.25f).SetEase(sc::Ease::InBack);
+    sc::Tweens::Scale(skillsDisk->transform(), 0.5f * Palette::PadScale(), 0.25f).SetEase(sc::Ease::InBack);
   }
   if (lines)
-    for (sc::ui::Image* img : lines->GetComponentsInChildren<sc::ui::Image>(true)) img->color = sc::Color(0, 1, 1, 1);
+    for (sc::ui::Image* img : lines->GetComponentsInChildren<sc::ui::Image>(true)) img->color = Palette::TrailDone();
   TutoCTA();
 }
 
@@ -153,7 +163,7 @@ void MenuGame::DelLine() {
 void MenuGame::ResetUI() {
   if (skillsDisk) {
     sc::Tweens::Kill(skillsDisk->transform());
-    sc::Tweens::Scale(skillsDisk->transform(), 1.0f, 0.25f).SetEase(sc::Ease::OutBack);
+    sc::Tweens::Scale(skillsDisk->transform(), Palette::PadScale(), 0.25f).SetEase(sc::Ease::OutBack);
   }
   DelLine();
   SetActive(skillsDisk, true);
@@ -188,11 +198,22 @@ void MenuGame::LockSystem() {
   }
 }
 
+void MenuGame::ApplyPalette() {
+  // Open points take the palette's colour; locked ones stay black.
+  if (skillsDisk)
+    for (Point* p : skillsDisk->GetComponentsInChildren<Point>(true)) {
+      auto* b = p->GetComponent<sc::ui::Button>();
+      if (sc::Transform* icon = p->transform()->GetChild(1))
+        if (auto* img = icon->gameObject()->GetComponent<sc::ui::Image>(); img && b && b->interactable) img->color = Palette::PointIcon();
+    }
+  LockSystem();
+}
+
 void MenuGame::Locking(sc::GameObject* item, bool locking) {
   if (!item) return;
   sc::Transform* t = item->transform();
   if (sc::Transform* c = t->GetChild(1))
-    if (auto* img = c->gameObject()->GetComponent<sc::ui::Image>()) img->color = locking ? sc::Color(0, 0, 0, 1) : sc::Color(1, 1, 1, 1);
+    if (auto* img = c->gameObject()->GetComponent<sc::ui::Image>()) img->color = locking ? sc::Color(0, 0, 0, 1) : Palette::PointIcon();
   if (sc::Transform* c = t->GetChild(2)) c->gameObject()->SetActive(locking);
   if (auto* b = item->GetComponent<sc::ui::Button>()) b->interactable = !locking;
 }

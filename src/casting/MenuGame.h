@@ -65,6 +65,8 @@ class MenuGame : public AMenu {
   void ChangeSpecialSkill(SpecialMove specialMove);
   void SpecialButton();
   void LockSystem();
+  // Colours the pad's points from the palette of the settings.
+  void ApplyPalette();
   void Locking(sc::GameObject* item, bool locking);
   void TutoCTA();
 

@@ -1,5 +1,7 @@
 #include "core/Cam.h"
 
+#include "services/KXDataManager.h"
+
 #include "casting/Character.h"
 #include "casting/Player.h"
 #include "engine/tween/Tween.h"
@@ -31,7 +33,7 @@ void Cam::Awake() {
 }
 
 void Cam::CamShake(float duration, float strength) {
-  if (!kxCamera) return;
+  if (!kxCamera || !Brisklib::KXDataManager::GetCameraShake()) return;
   sc::Transform* t = kxCamera->transform();
   sc::Ref<Cam> self(this);
   // Several shakes may overlap; whichever ends last puts the camera back at its base.
@@ -41,6 +43,7 @@ void Cam::CamShake(float duration, float strength) {
 }
 
 void Cam::CinemaCamShake(float duration, float strength) {
+  if (!Brisklib::KXDataManager::GetCameraShake()) return;
   sc::Transform* t = transform();
   sc::Tweens::ShakePosition(t, duration, strength, 10, 90, false, true).OnComplete([t] { t->SetPosition({0, 0, 0}); });
 }

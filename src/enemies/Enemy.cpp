@@ -8,6 +8,7 @@
 #include "core/Cam.h"
 #include "core/Game.h"
 #include "core/Map.h"
+#include "core/Palette.h"
 #include "core/Step.h"
 #include "enemies/FxDictionnary.h"
 #include "engine/physics/Collider.h"
@@ -35,7 +36,6 @@ SC_REGISTER(Enemy, KXBehaviour) {
 
 namespace {
 
-constexpr sc::Color kRed{1, 0, 0, 1};
 constexpr sc::Color kCyan{0, 1, 1, 1};
 
 Brisklib::SoundManager* Sounds() {
@@ -105,6 +105,7 @@ void Enemy::Awake() {
   _hpAuthored = hp;
 
   if (hpBar) {
+    hpBar->color = Palette::HpBar();
     if (auto* canvas = hpBar->GetComponentInParent<sc::ui::Canvas>()) _hpBarObject = sc::Ref<sc::GameObject>(canvas->gameObject());
     else _hpBarObject = sc::Ref<sc::GameObject>(hpBar->gameObject());
   }
@@ -212,7 +213,7 @@ void Enemy::TakeDamage(float damage, const sc::Vec3& projection) {
     OnDie.Raise();
     return;
   }
-  if (hpBar) hpBar->color = kRed;
+  if (hpBar) hpBar->color = Palette::HpBar();
   hp -= damage;
   if (damage > 0) StopVelocity();
   if (!(hp > 0)) {
@@ -308,7 +309,7 @@ void Enemy::FallFlat() {
   const std::string id = std::to_string(GetInstanceID());
   PlaySpatial("FallFlat", 1, 1, transform(), 250, "FallFlat" + id);
   InvokeCallback(0.75f, [this, id] { PlaySpatial("ImpactGround", 1, 1, transform(), 250, "ImpactGround" + id); });
-  if (hpBar) hpBar->color = kRed;
+  if (hpBar) hpBar->color = Palette::HpBar();
   hp -= 1;
   OnFall.Raise();
   if (hp > 0) {

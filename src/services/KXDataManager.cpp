@@ -1,7 +1,9 @@
 #include "services/KXDataManager.h"
 
+#include <algorithm>
 #include <chrono>
 
+#include "engine/audio/AudioListener.h"
 #include "engine/core/WallClock.h"
 #include "engine/platform/OutsideSdks.h"
 #include "services/KXManager.h"
@@ -59,6 +61,38 @@ void KXDataManager::SetSoundEffect(bool enable) { ADataManager::SetInt(SOUNDEFFE
 bool KXDataManager::GetSoundMusic() const { return ADataManager::GetInt(SOUNDMUSIC, DEFAULT_SOUNDMUSIC) == 1; }
 void KXDataManager::ToggleSoundMusic() { Toggle(SOUNDMUSIC, DEFAULT_SOUNDMUSIC); }
 void KXDataManager::SetSoundMusic(bool enable) { ADataManager::SetInt(SOUNDMUSIC, enable ? 1 : 0); }
+
+bool KXDataManager::GetCameraShake() { return ADataManager::GetInt(CAMERA_SHAKE, DEFAULT_CAMERA_SHAKE) == 1; }
+void KXDataManager::ToggleCameraShake() {
+  Toggle(CAMERA_SHAKE, DEFAULT_CAMERA_SHAKE);
+  onDisplaySettings().Raise();
+}
+bool KXDataManager::GetColorBlind() { return ADataManager::GetInt(COLOR_BLIND, DEFAULT_COLOR_BLIND) == 1; }
+void KXDataManager::ToggleColorBlind() {
+  Toggle(COLOR_BLIND, DEFAULT_COLOR_BLIND);
+  onDisplaySettings().Raise();
+}
+bool KXDataManager::GetLargePad() { return ADataManager::GetInt(LARGE_PAD, DEFAULT_LARGE_PAD) == 1; }
+void KXDataManager::ToggleLargePad() {
+  Toggle(LARGE_PAD, DEFAULT_LARGE_PAD);
+  onDisplaySettings().Raise();
+}
+int KXDataManager::GetMasterVolume() {
+  // A stored value off the steps (an older build, a hand-edited save) snaps to the nearest one.
+  const int v = std::clamp(ADataManager::GetInt(MASTER_VOLUME, DEFAULT_MASTER_VOLUME), 0, 100);
+  return (v + 12) / 25 * 25;
+}
+void KXDataManager::CycleMasterVolume() {
+  const int v = GetMasterVolume();
+  ADataManager::SetInt(MASTER_VOLUME, v == 0 ? 100 : v - 25);
+  ApplyMasterVolume();
+  onDisplaySettings().Raise();
+}
+void KXDataManager::ApplyMasterVolume() { sc::AudioListener::SetVolume(float(GetMasterVolume()) / 100.0f); }
+sc::Event<>& KXDataManager::onDisplaySettings() {
+  static sc::Event<> e;
+  return e;
+}
 
 std::string KXDataManager::GetPlayerSample() const { return ADataManager::GetString(AB_PLAYER_SAMPLE, ""); }
 void KXDataManager::SetPlayerSample(const std::string& sample) { ADataManager::SetString(AB_PLAYER_SAMPLE, sample); }

@@ -33,6 +33,15 @@ class KXDataManager : public BaseManager {
   static inline const std::string REWARDEDS_NB = "REWARDEDS_NB";
   static inline const std::string TIMESTAMP = "TIMESTAMP";
   static inline const std::string MMP_EVENT = "MMP_EVENT_";
+  // Comfort and accessibility settings of the settings panel.
+  static inline const std::string CAMERA_SHAKE = "CAMERA_SHAKE";
+  static inline const std::string COLOR_BLIND = "COLOR_BLIND";
+  static inline const std::string LARGE_PAD = "LARGE_PAD";
+  static inline const std::string MASTER_VOLUME = "MASTER_VOLUME";
+  static constexpr int DEFAULT_CAMERA_SHAKE = 1;
+  static constexpr int DEFAULT_COLOR_BLIND = 0;
+  static constexpr int DEFAULT_LARGE_PAD = 0;
+  static constexpr int DEFAULT_MASTER_VOLUME = 100;  // percent
   static constexpr int DEFAULT_VIBRATION = 1;
   static constexpr int DEFAULT_SOUNDEFFECT = 1;
   static constexpr int DEFAULT_SOUNDMUSIC = 1;
@@ -65,6 +74,21 @@ class KXDataManager : public BaseManager {
   bool GetSoundMusic() const;
   void ToggleSoundMusic();
   void SetSoundMusic(bool enable);
+
+  // Camera shakes on (default) or off; the colour-blind-safe palette; the larger pattern pad;
+  // the master volume in percent (steps of 25). Each change raises onDisplaySettings.
+  static bool GetCameraShake();
+  void ToggleCameraShake();
+  static bool GetColorBlind();
+  void ToggleColorBlind();
+  static bool GetLargePad();
+  void ToggleLargePad();
+  static int GetMasterVolume();
+  // 100 → 75 → 50 → 25 → 0 → 100.
+  void CycleMasterVolume();
+  // Applies the stored master volume to the audio listener.
+  static void ApplyMasterVolume();
+  static sc::Event<>& onDisplaySettings();
 
   std::string GetPlayerSample() const;
   void SetPlayerSample(const std::string& sample);

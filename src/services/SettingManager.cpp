@@ -2,6 +2,9 @@
 
 #include "engine/platform/Application.h"
 #include "engine/render/Screen.h"
+#include "services/ABTestingManager.h"
+#include "services/AdsManager.h"
+#include "services/I18nManager.h"
 #include "services/KXDataManager.h"
 #include "services/KXManager.h"
 #include "services/SoundManager.h"
@@ -21,6 +24,13 @@ SC_REGISTER(SettingManager, BaseManager) {
   t.Field("bLang", &SettingManager::bLang);
   t.Field("tVersion", &SettingManager::tVersion);
   t.Field("bVersion", &SettingManager::bVersion);
+  t.Field("bCameraShake", &SettingManager::bCameraShake);
+  t.Field("bColorBlind", &SettingManager::bColorBlind);
+  t.Field("bLargePad", &SettingManager::bLargePad);
+  t.Field("bVolume", &SettingManager::bVolume);
+  t.Field("tVolume", &SettingManager::tVolume);
+  t.Field("tLang", &SettingManager::tLang);
+  t.Field("iLangFlag", &SettingManager::iLangFlag);
 }
 
 namespace {
@@ -55,14 +65,35 @@ void SettingManager::Awake() {
   SetShown(bVibration.get(), c && c->Vibration);
   SetShown(bLang.get(), false);
 
-  if (tVersion) {
-    std::string line = "v" + sc::Application::version() + "  sdk" + KXConfig::VERSION;
-    // The player's A/B sample as the A/B service stored it.
-    std::string sample = ADataManager::GetString(KXDataManager::AB_PLAYER_SAMPLE, "");
-    if (!sample.empty()) line += " (" + sample + ")";
-    tVersion->text = line;
-  }
+  UpdateVersionLine();
   if (bVersion) bVersion->onClick.Subscribe(this, [this] { OnVersionTap(); });
+  KXDataManager::ApplyMasterVolume();
+}
+
+void SettingManager::UpdateVersionLine() {
+  if (!tVersion) return;
+  std::string line = "v" + sc::Application::version() + "  sdk" + KXConfig::VERSION;
+  // On a first launch the sample is drawn after this panel is made: ask the A/B service, which
+  // draws it if needed, rather than reading a value that is not stored yet.
+  std::string sample;
+  if (KXManager* k = kxManager(); k && k->abTestingManager) sample = k->abTestingManager->GetPlayerSample();
+  else sample = ADataManager::GetString(KXDataManager::AB_PLAYER_SAMPLE, "");
+  if (!sample.empty()) line += " (" + sample + ")";
+  tVersion->text = line;
+}
+
+void SettingManager::UpdateLanguageButton() {
+  KXManager* k = kxManager();
+  I18nManager* i18n = k ? k->i18nManager.get() : nullptr;
+  if (!bLang || !i18n) return;
+  if (sc::Sprite* flag = i18n->GetCurrentStrite()) {
+    sc::ui::Image* img = iLangFlag ? iLangFlag.get() : bLang->gameObject()->GetComponent<sc::ui::Image>();
+    if (img) {
+      img->sprite = sc::Ref<sc::Sprite>(flag);
+      img->color = COLOR_ON;
+    }
+  }
+  if (tLang) tLang->text = i18n->GetString("LANGUAGE_NAME");
 }
 
 void SettingManager::OnVersionTap() {
@@ -75,7 +106,19 @@ void SettingManager::OnVersionTap() {
 }
 
 void SettingManager::Start() {
-  // The language button stays hidden until a localisation service with several languages exists.
+  // The language button shows once the localisation service knows several languages.
+  KXManager* kx = kxManager();
+  I18nManager* i18n = kx ? kx->i18nManager.get() : nullptr;
+  if (bLang && i18n && i18n->i18NResourcesManager && i18n->i18NResourcesManager->codes().size() > 1) {
+    SetShown(bLang.get(), true);
+    UpdateLanguageButton();
+    bLang->onClick.Subscribe(this, [this] {
+      KXManager* k = kxManager();
+      if (k && k->i18nManager) k->i18nManager->NextLanguages();
+      UpdateLanguageButton();
+      UpdateIHM();
+    });
+  }
   if (panelBts)
     panelBts->SetActive(Shown(bSoundEffect.get()) || Shown(bSoundMusic.get()) || Shown(bVibration.get()) || Shown(bLang.get()));
 
@@ -85,7 +128,23 @@ void SettingManager::Start() {
   if (bClose) bClose->onClick.Subscribe(this, hide);
   if (bCloseBlackBG) bCloseBlackBG->onClick.Subscribe(this, hide);
   if (bDataPrivacy)
-    bDataPrivacy->onClick.Subscribe(this, [] { sc::Log::Debug("[Brisklib] SettingManager : no ads service; privacy screen not shown"); });
+    bDataPrivacy->onClick.Subscribe(this, [this] {
+      KXManager* k = kxManager();
+      if (k && k->adsManager) k->adsManager->DisplayGDPR();
+      else sc::Log::Warning("[Brisklib] SettingManager : no ads service; the privacy screen cannot be shown");
+    });
+  auto toggle = [this](sc::ui::Button* b, void (KXDataManager::*flip)()) {
+    if (!b) return;
+    b->onClick.Subscribe(this, [this, flip] {
+      KXManager* k = kxManager();
+      if (k && k->dataManager) (k->dataManager.get()->*flip)();
+      UpdateIHM();
+    });
+  };
+  toggle(bCameraShake.get(), &KXDataManager::ToggleCameraShake);
+  toggle(bColorBlind.get(), &KXDataManager::ToggleColorBlind);
+  toggle(bLargePad.get(), &KXDataManager::ToggleLargePad);
+  toggle(bVolume.get(), &KXDataManager::CycleMasterVolume);
   if (bSoundEffect)
     bSoundEffect->onClick.Subscribe(this, [this] {
       if (KXManager* k = kxManager(); k && k->dataManager) k->dataManager->ToggleSoundEffect();
@@ -109,6 +168,8 @@ void SettingManager::Start() {
 }
 
 void SettingManager::Show() {
+  UpdateVersionLine();
+  UpdateIHM();
   if (content) content->SetActive(true);
 }
 
@@ -118,6 +179,16 @@ void SettingManager::UpdateIHM() {
   if (c->SoundEffect) Recolour(bSoundEffect.get(), ADataManager::GetInt(KXDataManager::SOUNDEFFECT, KXDataManager::DEFAULT_SOUNDEFFECT) == 1);
   if (c->SoundMusic) Recolour(bSoundMusic.get(), ADataManager::GetInt(KXDataManager::SOUNDMUSIC, KXDataManager::DEFAULT_SOUNDMUSIC) == 1);
   if (c->Vibration) Recolour(bVibration.get(), ADataManager::GetInt(KXDataManager::VIBRATION, KXDataManager::DEFAULT_VIBRATION) == 1);
+  Recolour(bCameraShake.get(), KXDataManager::GetCameraShake());
+  Recolour(bColorBlind.get(), KXDataManager::GetColorBlind());
+  Recolour(bLargePad.get(), KXDataManager::GetLargePad());
+  const int volume = KXDataManager::GetMasterVolume();
+  Recolour(bVolume.get(), volume > 0);
+  if (tVolume) {
+    KXManager* k = kxManager();
+    const std::string word = k && k->i18nManager ? k->i18nManager->GetString("Volume") : "Volume";
+    tVolume->text = word + " " + std::to_string(volume) + " %";
+  }
 }
 
 }  // namespace Oxvale::Brisklib

@@ -27,16 +27,28 @@ class SettingManager : public BaseManager {
   sc::Ref<sc::ui::Button> bLang;
   sc::Ref<sc::ui::Text> tVersion;
   sc::Ref<sc::ui::Button> bVersion;
+  // Comfort and accessibility: toggles like the three above, and the master volume's step
+  // button with its label; the language button's label names the language.
+  sc::Ref<sc::ui::Button> bCameraShake;
+  sc::Ref<sc::ui::Button> bColorBlind;
+  sc::Ref<sc::ui::Button> bLargePad;
+  sc::Ref<sc::ui::Button> bVolume;
+  sc::Ref<sc::ui::Text> tVolume;
+  sc::Ref<sc::ui::Text> tLang;
+  sc::Ref<sc::ui::Image> iLangFlag;  // where the flag shows (the language button's own image if unset)
 
   void Awake() override;
   void Start() override;
 
   void Show();
   void UpdateIHM();
+  // The version line: application, service library, and the player's A/B sample once known.
+  void UpdateVersionLine();
   void UpdateCanvasScaler();
 
  private:
   void OnVersionTap();
+  void UpdateLanguageButton();
   float _versionLastClick = -1000;
 };
 

@@ -148,6 +148,9 @@ struct Entry {
   float thickness = 0.12f;  // fraction of the size, for rings and strokes
   float radius = 0.25f;     // fraction of the smaller side, for rounded boxes
   std::string icon;         // spell icons: the name the pattern is drawn from
+  std::vector<Rgba> bands;  // flags: equal stripes, top to bottom or left to right
+  bool vertical = false;    // flags: stripes side by side
+  std::string emblem;       // flags: "cross" (crossed bands over the field), "diamond" (a rhombus and a disk)
 };
 
 // Draws one entry; false for an unknown shape.
@@ -233,6 +236,27 @@ bool Draw(const Entry& e, Canvas& cv) {
       const float f = phase - std::floor(phase);  // 0..1 within a band
       return (0.5f - e.thickness - std::abs(f - 0.5f)) * H / 3;  // negative near a band's edge
     }, e.accent);
+  } else if (s == "flag") {
+    const size_t n = std::max<size_t>(1, e.bands.size());
+    for (size_t i = 0; i < e.bands.size(); ++i) {
+      const float k0 = float(i) / float(n), k1 = float(i + 1) / float(n);
+      const V2 lo = e.vertical ? V2{W * k0, 0} : V2{0, H * (1 - k1)};
+      const V2 hi = e.vertical ? V2{W * k1, H} : V2{W, H * (1 - k0)};
+      const V2 mid = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
+      cv.Fill([&](V2 p) { return RoundBox(p, mid, {half.x + 0.5f, half.y + 0.5f}, 0); }, e.bands[i]);
+    }
+    if (e.emblem == "cross") {
+      // Diagonals, then the upright cross: white under the accent colour.
+      const Rgba white{1, 1, 1, 1};
+      cv.Fill([&](V2 p) { return std::min(Segment(p, {0, 0}, {W, H}, S * 0.1f), Segment(p, {0, H}, {W, 0}, S * 0.1f)); }, white);
+      cv.Fill([&](V2 p) { return std::min(Segment(p, {0, 0}, {W, H}, S * 0.035f), Segment(p, {0, H}, {W, 0}, S * 0.035f)); }, e.accent);
+      cv.Fill([&](V2 p) { return std::min(RoundBox(p, c, {W, S * 0.16f}, 0), RoundBox(p, c, {S * 0.16f, H}, 0)); }, white);
+      cv.Fill([&](V2 p) { return std::min(RoundBox(p, c, {W, S * 0.09f}, 0), RoundBox(p, c, {S * 0.09f, H}, 0)); }, e.accent);
+    } else if (e.emblem == "diamond") {
+      const std::vector<V2> d{{c.x, H * 0.9f}, {W * 0.92f, c.y}, {c.x, H * 0.1f}, {W * 0.08f, c.y}};
+      cv.Fill([&](V2 p) { return Polygon(p, d); }, e.color);
+      cv.Fill([&](V2 p) { return Circle(p, c, S * 0.24f); }, e.accent);
+    }
   } else if (s == "spell") {
     // A hand-seal glyph: a stroke over a 3 × 3 grid, chosen from the icon name.
     const uint32_t h0 = Fnv(e.icon.empty() ? e.name : e.icon);
@@ -309,6 +333,21 @@ int main(int argc, char** argv) {
     e.thickness = j.value("thickness", e.thickness);
     e.radius = j.value("radius", e.radius);
     e.icon = j.value("icon", std::string());
+    e.vertical = j.value("vertical", false);
+    e.emblem = j.value("emblem", std::string());
+    bool bandsOk = true;
+    if (j.contains("bands") && j["bands"].is_array())
+      for (const Json& b : j["bands"]) {
+        Rgba c;
+        bandsOk = bandsOk && ParseColor(b, c);
+        e.bands.push_back(c);
+      }
+    const std::string folder = j.value("folder", std::string());
+    if (!bandsOk || (!folder.empty() && !ValidName(folder))) {
+      std::cerr << where << " '" << e.name << "': bad \"bands\" colours or \"folder\" name\n";
+      ++bad;
+      continue;
+    }
     if (e.w < 4 || e.h < 4 || e.w > 2048 || e.h > 2048) {
       std::cerr << where << " '" << e.name << "': size must be 4..2048\n";
       ++bad;
@@ -325,7 +364,8 @@ int main(int argc, char** argv) {
       ++bad;
       continue;
     }
-    const std::string file = (out / (e.name + ".png")).string();
+    if (!folder.empty()) std::filesystem::create_directories(out / folder, ec);
+    const std::string file = (folder.empty() ? out / (e.name + ".png") : out / folder / (e.name + ".png")).string();
     if (!cv.Write(file)) {
       std::cerr << "spritegen: could not write '" << file << "'\n";
       ++bad;

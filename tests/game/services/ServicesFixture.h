@@ -47,14 +47,15 @@ class ServicesTest : public ::testing::Test {
   void TearDown() override {
     engine_.reset();
     std::filesystem::remove_all(dataDir_);
+    std::filesystem::remove_all(dataDir_.string() + "-content");
   }
 
   // Starts an engine (development build unless told otherwise), without the services.
-  void StartEngine(bool development = true) {
+  void StartEngine(bool development = true, const std::filesystem::path& content = SC_TEST_CONTENT_DIR) {
     engine_.reset();
     sc::EngineConfig c;
     c.headless = true;
-    c.contentDir = SC_TEST_CONTENT_DIR;
+    c.contentDir = content;
     c.generatedDir = SC_TEST_GENERATED_DIR;
     c.dataDir = dataDir_;
     c.development = development;
@@ -72,6 +73,17 @@ class ServicesTest : public ::testing::Test {
   }
   void Frame(int n = 1) {
     for (int i = 0; i < n; ++i) engine_->RunFrame(sc::Engine::kHeadlessFrame);
+  }
+  // The repository's content with only the English text catalogue (links, in the data folder's
+  // sibling): a game that knows a single language.
+  std::filesystem::path EnglishOnlyContent() {
+    const std::filesystem::path root = dataDir_.string() + "-content";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "I18n");
+    for (const auto& e : std::filesystem::directory_iterator(SC_TEST_CONTENT_DIR))
+      if (e.path().filename() != "I18n") std::filesystem::create_directory_symlink(e.path(), root / e.path().filename());
+    std::filesystem::create_symlink(std::filesystem::path(SC_TEST_CONTENT_DIR) / "I18n" / "EN.json", root / "I18n" / "EN.json");
+    return root;
   }
   KXManager* kx() const { return KXManager::instance.get(); }
   KXDataManager* data() const { return kx() ? kx()->dataManager.get() : nullptr; }
