@@ -1,5 +1,7 @@
 #include "Services2Fixture.h"
 
+#include <algorithm>
+
 #include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
 #include "services/ABTestingManager.h"
@@ -121,7 +123,11 @@ TEST_F(Services2Test, EveryEnglishKeyHasAFrenchText) {
 TEST_F(Services2Test, NextLanguageCyclesAndRefreshesLabels) {
   LaunchWith();
   I18nManager* i18n = kx()->i18nManager.get();
-  EXPECT_EQ(i18n->i18NResourcesManager->codes(), (std::vector<std::string>{"EN", "FR"}));
+  const std::vector<std::string> codes = i18n->i18NResourcesManager->codes();
+  ASSERT_GE(codes.size(), 2u);
+  const size_t fr = size_t(std::find(codes.begin(), codes.end(), "FR") - codes.begin());
+  ASSERT_LT(fr, codes.size());
+  ASSERT_TRUE(std::find(codes.begin(), codes.end(), "EN") != codes.end());
   auto* go = sc::World::Current().CreateGameObject("Label");
   auto* text = go->AddComponent<sc::ui::Text>();
   text->text = "Music";
@@ -131,13 +137,19 @@ TEST_F(Services2Test, NextLanguageCyclesAndRefreshesLabels) {
   int changes = 0;
   i18n->onChange.Subscribe([&] { ++changes; });
   i18n->NextLanguages();
-  EXPECT_EQ(i18n->GetLanguage(), "EN");
-  EXPECT_EQ(text->text, "Music");
+  const std::string next = codes[(fr + 1) % codes.size()];
+  EXPECT_EQ(i18n->GetLanguage(), next);
+  EXPECT_EQ(text->text, i18n->i18NResourcesManager->GetString("Music", next));
+  EXPECT_NE(text->text, "Musique");
   EXPECT_EQ(changes, 1);
   i18n->SetLanguage("XX");
   i18n->NextLanguages();
-  EXPECT_EQ(i18n->GetLanguage(), "EN");  // from "absent" to the first code
+  EXPECT_EQ(i18n->GetLanguage(), codes.front());  // from "absent" to the first code
+  for (size_t i = 0; i < codes.size(); ++i) i18n->NextLanguages();
+  EXPECT_EQ(i18n->GetLanguage(), codes.front()) << "a full turn comes back";
+  i18n->SetLanguage("FR");
   i18n->NextLanguages();
+  for (size_t i = 1; i < codes.size(); ++i) i18n->NextLanguages();
   EXPECT_EQ(text->text, "Musique");
 
   sc::LogCapture logs;
