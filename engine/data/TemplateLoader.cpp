@@ -182,6 +182,27 @@ GameObject* BuildNode(BuildState& st, const Json& node, Transform* parent, const
   ApplyNode(st, go, node, parentPath.empty() ? "" : parentPath);
   std::string path = parentPath.empty() ? go->name() : parentPath + "/" + go->name();
   BuildComponentsAndChildren(st, go, node, path, fromTemplate);
+  if (node.contains("overrides")) {
+    const Json& ov = node["overrides"];
+    if (!fromTemplate || !ov.is_object()) {
+      Warn(st, path, "'overrides' expects an object of paths inside a template instance");
+    } else {
+      for (auto it = ov.begin(); it != ov.end(); ++it) {
+        Transform* target = go->transform()->Find(it.key());
+        if (!target) {
+          Warn(st, path, Str("override: no object '", it.key(), "' in the template"));
+          continue;
+        }
+        if (!it.value().is_object()) {
+          Warn(st, path, Str("override '", it.key(), "' must be an object"));
+          continue;
+        }
+        const std::string tpath = path + "/" + it.key();
+        ApplyNode(st, target->gameObject(), it.value(), tpath);
+        BuildComponentsAndChildren(st, target->gameObject(), it.value(), tpath, true);
+      }
+    }
+  }
   --st.depth;
   return go;
 }

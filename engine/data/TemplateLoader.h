@@ -4,7 +4,11 @@
 //     "position": [x,y,z], "rotation": [ex,ey,ez] (degrees) | [x,y,z,w], "scale": [x,y,z] | s,
 //     "components": [ { "type": "Rigidbody", "mass": 2, ... } ],
 //     "children": [ {...}, { "template": "Prefabs/Bar", "name": "...", "position": ...,
-//                             "components": [ { "type": "Bar", "field": overrides } ] } ] }
+//                             "components": [ { "type": "Bar", "field": overrides } ],
+//                             "overrides": { "Child/Path": { node fields, components, children } }
+//                           } ] }
+// "overrides" edits objects inside a template instance by their path below it (a variant of a
+// shared rig recoloured or reshaped): components are matched by type in order, children added.
 // Scenes are { "objects": [ nodes ] }. Errors name the file, the object, the component and the
 // field, are logged once each, and leave the default value in place.
 #include <string>

@@ -21,6 +21,11 @@ SC_REGISTER(Image, Graphic) {
   t.Field("preserveAspect", &Image::preserveAspect);
 }
 
+SC_REGISTER(Shadow, Behaviour) {
+  t.Field("effectColor", &Shadow::effectColor);
+  t.Field("effectDistance", &Shadow::effectDistance);
+}
+
 void UIMesh::Add(const Vec2 (&corners)[4], const Vec2 (&uvs)[4], const Color& c, const Texture* tex) {
   Quad2D q;
   for (int i = 0; i < 4; ++i) {

@@ -68,4 +68,13 @@ class Image : public Graphic {
   void PopulateRect(UIMesh& mesh, const Rect& r);
 };
 
+// Shadow: the graphics of its object drawn once more underneath, offset by `effectDistance`
+// (canvas units, y up) in `effectColor` (its alpha times the graphic's).
+class Shadow : public Behaviour {
+  SC_OBJECT(Shadow)
+ public:
+  Color effectColor{0, 0, 0, 0.5f};
+  Vec2 effectDistance{6, -6};
+};
+
 }  // namespace sc::ui

@@ -191,6 +191,18 @@ void UI::Draw() {
     if (!g || !it.canvas || !it.canvas->visible() || it.alpha <= 0) continue;
     s.mesh.quads.clear();
     g->Populate(s.mesh);
+    // A shadow goes first, so the graphic covers it.
+    if (const Shadow* sh = g->GetComponent<Shadow>(); sh && sh->enabled()) {
+      const size_t n = s.mesh.quads.size();
+      s.mesh.quads.reserve(n * 2);
+      for (size_t i = 0; i < n; ++i) {
+        Quad2D q = s.mesh.quads[i];
+        for (Vec2& c : q.corners) c += sh->effectDistance;
+        q.color = Color(sh->effectColor.r, sh->effectColor.g, sh->effectColor.b, sh->effectColor.a * q.color.a);
+        s.mesh.quads.push_back(q);
+      }
+      std::rotate(s.mesh.quads.begin(), s.mesh.quads.begin() + std::ptrdiff_t(n), s.mesh.quads.end());
+    }
     for (Quad2D& q : s.mesh.quads) {
       for (Vec2& c : q.corners) {
         const Vec4 p = it.matrix * Vec4(c.x, c.y, 0, 1);

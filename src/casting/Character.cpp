@@ -15,6 +15,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tween.h"
+#include "menus/SpellDexManager.h"
 #include "services/KXManager.h"
 #include "services/SoundManager.h"
 #include "services/VibrationManager.h"
@@ -25,6 +26,7 @@ namespace Oxvale {
 SC_REGISTER(Character, KXBehaviour) {
   t.Field("characterId", &Character::characterId);
   t.Field("isMan", &Character::isMan);
+  t.Field("previousSkin", &Character::previousSkin);
   t.Field("handRPos", &Character::handRPos);
   t.Field("handLPos", &Character::handLPos);
   t.Field("camPos", &Character::camPos);
@@ -210,7 +212,7 @@ void Character::CreateSkill(int& currentMax, int resourceMax, const std::string&
     StorePowerName(linesNum, currentMax);
     StoreInt(currentMaxString, currentMax);
     StoreInt(skill + currentSkillID, currentMax);
-    // The spell dex that would show the new card comes with its own feature.
+    if (GAME && GAME->dexManager) GAME->dexManager->UnlockSpellUpgrade(currentMax, resourceMax, skill, currentSkillID);
   } else {
     StoreInt(skill + currentSkillID, sc::Random::Range(1, resourceMax + 1));
   }

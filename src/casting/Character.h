@@ -20,6 +20,8 @@ class Character : public KXBehaviour {
   SC_OBJECT(Character)
  public:
   int characterId = 0;
+  // The character before this one in the unlocking chain (a template); none for the first.
+  sc::Ref<Character> previousSkin;
   bool isMan = true;
   sc::Ref<sc::GameObject> handRPos;
   sc::Ref<sc::GameObject> handLPos;

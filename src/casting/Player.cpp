@@ -32,6 +32,7 @@ void Player::Awake() {
   KXBehaviour::Awake();
   PLAYER = sc::Ref<Player>(this);
   if (transform()->childCount() > 0) SetCharacter(GetComponentInChildren<Oxvale::Character>(true));
+  if (_iCoin) _iCoinRestScale = _iCoin->transform()->localScale();
   coinCount = sc::PlayerPrefs::GetFloat("Coins", 0);
   ManageCoins(0);
 }
@@ -95,6 +96,13 @@ void Player::InitCharacter() {
   int id = Brisklib::ADataManager::GetInt("CharaID", 0);
   std::string path = "Characters/Chara" + std::to_string(id);
   sc::GameObject* tmpl = Brisklib::AResourcesManager::Load<sc::GameObject>(path);
+  if (!tmpl && id != 0) {
+    // A stored choice this build does not have (a damaged or newer save): the first character.
+    sc::Log::Warning(sc::Str("Player: character template '", path, "' is missing; playing Characters/Chara0"));
+    Brisklib::ADataManager::SetInt("CharaID", 0);
+    path = "Characters/Chara0";
+    tmpl = Brisklib::AResourcesManager::Load<sc::GameObject>(path);
+  }
   if (!tmpl) {
     sc::Log::Error(sc::Str("Player: character template '", path, "' is missing"));
     return;
@@ -158,7 +166,7 @@ void Player::CoinPulse(float t, float coinDiff) {
   for (int i = 0; float(i) < coinDiff; ++i) {
     seq.Append(sc::Tweens::Scale(it, 0.85f, t));
     seq.Join(sc::Tweens::To(get, set, _switchCoinColor, t, icon));
-    seq.Append(sc::Tweens::Scale(it, 0.75f, t));
+    seq.Append(sc::Tweens::Scale(it, _iCoinRestScale, t));
     seq.Join(sc::Tweens::To(get, set, sc::Color::White(), t, icon));
   }
 }

@@ -45,6 +45,8 @@ class Player : public KXBehaviour {
 
  private:
   void CoinPulse(float t, float coinDiff);
+  // The coin icon's authored scale, where every pulse ends.
+  sc::Vec3 _iCoinRestScale{1, 1, 1};
   std::unique_ptr<sc::PanGesture> _pan;
 };
 

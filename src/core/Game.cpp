@@ -10,6 +10,7 @@
 #include "menus/MenuHome.h"
 #include "menus/MenuLose.h"
 #include "menus/MenuWin.h"
+#include "menus/SpellDexManager.h"
 #include "services/ABTestingManager.h"
 #include "services/KXConfig.h"
 #include "services/KXManager.h"
@@ -24,6 +25,7 @@ SC_REGISTER(Game, KXBehaviour) {
   t.Field("menuGame", &Game::menuGame);
   t.Field("menuLose", &Game::menuLose);
   t.Field("menuWin", &Game::menuWin);
+  t.Field("dexManager", &Game::dexManager);
   t.Field("currentDifficulty", &Game::currentDifficulty);
   t.Method("Win", &Game::Win);
   t.Method("Lose", &Game::Lose);
@@ -37,11 +39,12 @@ void Game::Awake() {
 }
 
 void Game::Start() {
+  // The popup lives with the service root, which survives scenes, so a scene cannot point at
+  // it: take the facade's own when none is authored. Before the first Home, whose level reset
+  // may ask for it.
+  if (!ratePopup && KXMANAGER) ratePopup = sc::Ref<Brisklib::KXRatePopup>(KXMANAGER->GetComponentInChildren<Brisklib::KXRatePopup>(true));
   set_state(States::Home);
   if (KXMANAGER && KXMANAGER->kxConfig) KXMANAGER->kxConfig->SoundEffect = true;
-  // The popup lives with the service root, which survives scenes, so a scene cannot point at
-  // it: take the facade's own when none is authored.
-  if (!ratePopup && KXMANAGER) ratePopup = sc::Ref<Brisklib::KXRatePopup>(KXMANAGER->GetComponentInChildren<Brisklib::KXRatePopup>(true));
   if (ratePopup) {
     ratePopup->onComplete.Subscribe(this, [](bool finished) {
       if (finished && PLAYER) PLAYER->ManageCoins(500);

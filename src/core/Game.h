@@ -14,6 +14,7 @@ class MenuHome;
 class MenuGame;
 class MenuLose;
 class MenuWin;
+class SpellDexManager;
 class Map;
 
 class Game : public KXBehaviour {
@@ -27,6 +28,7 @@ class Game : public KXBehaviour {
   sc::Ref<MenuGame> menuGame;
   sc::Ref<MenuLose> menuLose;
   sc::Ref<MenuWin> menuWin;
+  sc::Ref<SpellDexManager> dexManager;  // told about each newly discovered spell
   Difficulty currentDifficulty = Difficulty::normal;
   sc::Ref<Map> map;
 

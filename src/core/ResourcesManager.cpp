@@ -13,6 +13,7 @@ SC_REGISTER(ResourcesManager, KXBehaviour) {
   t.Field("trioSkillMax", &ResourcesManager::trioSkillMax);
   t.Field("quadraSkillMax", &ResourcesManager::quadraSkillMax);
   t.Field("pentaSkillMax", &ResourcesManager::pentaSkillMax);
+  t.Field("characterMax", &ResourcesManager::characterMax);
   t.Field("spells", &ResourcesManager::spells);
   t.Field("impacts", &ResourcesManager::impacts);
   t.Field("projectiles", &ResourcesManager::projectiles);

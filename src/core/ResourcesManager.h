@@ -23,6 +23,7 @@ class ResourcesManager : public KXBehaviour {
   int trioSkillMax = 10;
   int quadraSkillMax = 10;
   int pentaSkillMax = 10;
+  int characterMax = 13;  // character templates "Characters/Chara0" to Chara(characterMax - 1)
   std::vector<SpellType> spells;
   std::vector<sc::Ref<sc::GameObject>> impacts;
   std::vector<sc::Ref<sc::GameObject>> projectiles;

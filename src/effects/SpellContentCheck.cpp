@@ -61,6 +61,11 @@ int CheckClips(const std::string& character) {
   int n = 0;
   auto tmpl = ReadJson(character, {".json"});
   const sc::Json* anim = tmpl ? FindComponent(*tmpl, "Animator") : nullptr;
+  // A variant of another character template shares its animator.
+  for (int depth = 0; !anim && tmpl && tmpl->contains("template") && (*tmpl)["template"].is_string() && depth < 8; ++depth) {
+    tmpl = ReadJson((*tmpl)["template"].get<std::string>(), {".json"});
+    anim = tmpl ? FindComponent(*tmpl, "Animator") : nullptr;
+  }
   if (!anim || !anim->contains("controller") || !(*anim)["controller"].is_string()) {
     Problem(n, character + ": no Animator controller");
     return n;

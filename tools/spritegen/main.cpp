@@ -257,6 +257,23 @@ bool Draw(const Entry& e, Canvas& cv) {
       cv.Fill([&](V2 p) { return Polygon(p, d); }, e.color);
       cv.Fill([&](V2 p) { return Circle(p, c, S * 0.24f); }, e.accent);
     }
+  } else if (s == "arrow") {
+    // A chevron pointing right (mirror the image for left).
+    const float t = S * e.thickness / 2;
+    cv.Fill([&](V2 p) {
+      return std::min(Segment(p, {c.x - R * 0.3f, c.y + R * 0.6f}, {c.x + R * 0.35f, c.y}, t),
+                      Segment(p, {c.x + R * 0.35f, c.y}, {c.x - R * 0.3f, c.y - R * 0.6f}, t));
+    }, e.color);
+  } else if (s == "video") {
+    // The rewarded-ad mark: a screen with a play triangle.
+    cv.Fill([&](V2 p) { return RoundBox(p, c, {R * 0.9f, R * 0.65f}, R * 0.18f); }, e.color);
+    const std::vector<V2> play{{c.x - R * 0.25f, c.y + R * 0.35f}, {c.x + R * 0.38f, c.y}, {c.x - R * 0.25f, c.y - R * 0.35f}};
+    cv.Fill([&](V2 p) { return Polygon(p, play); }, e.accent);
+  } else if (s == "horns") {
+    // Two curved horns, the demon characters' mark.
+    const std::vector<V2> l{{c.x - R * 0.75f, c.y - R * 0.6f}, {c.x - R * 0.2f, c.y - R * 0.6f}, {c.x - R * 0.85f, c.y + R * 0.9f}};
+    const std::vector<V2> r{{c.x + R * 0.75f, c.y - R * 0.6f}, {c.x + R * 0.2f, c.y - R * 0.6f}, {c.x + R * 0.85f, c.y + R * 0.9f}};
+    cv.Fill([&](V2 p) { return std::min(Polygon(p, l), Polygon(p, r)); }, e.color);
   } else if (s == "spell") {
     // A hand-seal glyph: a stroke over a 3 × 3 grid, chosen from the icon name.
     const uint32_t h0 = Fnv(e.icon.empty() ? e.name : e.icon);
