@@ -40,7 +40,8 @@ namespace Oxvale::test {
 inline const char* kMenusScene = R"({ "objects": [
   { "name": "Game", "components": [
       { "type": "Game", "menuHome": {"ref": "Canvas/MenuHome"}, "menuGame": {"ref": "Canvas/HUD"},
-        "menuLose": {"ref": "Canvas/MenuLose"}, "menuWin": {"ref": "Canvas/MenuWin"} },
+        "menuLose": {"ref": "Canvas/MenuLose"}, "menuWin": {"ref": "Canvas/MenuWin"},
+        "dexManager": {"ref": "Canvas/MenuHome/BaseDex"} },
       { "type": "DataManager" },
       { "type": "ResourcesManager", "numberMaps": 3, "ignoreFirstMapRandom": 1 } ] },
   { "name": "Player", "components": [ { "type": "Player",
