@@ -294,6 +294,18 @@ def formation(count, rng, near=13, far=22):
     return spots
 
 
+# Levels with a pond beside one of their waves: step, side, width, depth. An enemy pushed in drowns.
+WATER = {6: (1, 1, 9, 12), 8: (0, -1, 8, 10), 10: (1, 1, 14, 16), 11: (0, -1, 10, 12), 12: (3, 1, 9, 9), 16: (1, -1, 8, 10)}
+
+
+def ground_pieces(minx, maxx, minz, maxz, hole):
+    """The ground's rectangle as boxes around an optional rectangular hole."""
+    if not hole:
+        return [(minx, maxx, minz, maxz)]
+    x0, x1, z0, z1 = hole
+    return [(minx, maxx, minz, z0), (minx, maxx, z1, maxz), (minx, x0, z0, z1), (x1, maxx, z0, z1)]
+
+
 def build_map(index, theme, steps, seed):
     rng = random.Random(seed)
     style = STYLE[theme]
@@ -325,10 +337,33 @@ def build_map(index, theme, steps, seed):
     zs = [p[1] for p in line]
     minx, maxx, minz, maxz = min(xs) - 24, max(xs) + 24, min(zs) - 12, max(zs) + 16
     cx, cz = (minx + maxx) / 2, (minz + maxz) / 2
-    children = [
-        node("Ground", layer=8, position=[cx, -0.5, cz], scale=[maxx - minx, 1, maxz - minz],
-             components=[mesh("box", style["ground"]), {"type": "BoxCollider"}]),
-    ]
+    children = []
+    occupied = []  # (x, z, radius) kept clear by scenery
+    pond = None
+    if index in WATER:
+        step_i, side, w, d = WATER[index]
+        sx, sz = positions[step_i]
+        # Beside the wave's ground, far enough from the path for the enemies to walk by.
+        for lateral in range(8, 20):
+            ox, oz = rot(yaws[step_i] if step_i else 0, side * (lateral + w / 2), 15)
+            px, pz = sx + ox, sz + oz
+            corners = [(px + a * w / 2, pz + b * d / 2) for a in (-1, 1) for b in (-1, 1)] + [(px, pz)]
+            if min(seg_dist(c, line[j], line[j + 1]) for c in corners for j in range(len(line) - 1)) > 5.5:
+                break
+        pond = (px - w / 2, px + w / 2, pz - d / 2, pz + d / 2)
+        occupied.append((px, pz, max(w, d) / 2 + 1))
+    for gi, (x0, x1, z0, z1) in enumerate(ground_pieces(minx, maxx, minz, maxz, pond)):
+        children.append(node("Ground" if gi == 0 else f"Ground{gi}", layer=8, position=[(x0 + x1) / 2, -0.5, (z0 + z1) / 2],
+                             scale=[x1 - x0, 1, z1 - z0], components=[mesh("box", style["ground"]), {"type": "BoxCollider"}]))
+    if pond:
+        x0, x1, z0, z1 = pond
+        children.append({"template": "Scenery/Water", "name": "Pond", "position": r([(x0 + x1) / 2, -0.05, (z0 + z1) / 2]),
+                         "scale": r([x1 - x0, 2, z1 - z0])})
+        children.append(node("PondFloor", position=[(x0 + x1) / 2, -2.6, (z0 + z1) / 2], scale=[x1 - x0, 0.4, z1 - z0],
+                             components=[mesh("box", "#3a4a3a"), {"type": "BoxCollider"}]))
+        for k, (bx, bz, bw, bd) in enumerate([(x0 - 0.2, (z0 + z1) / 2, 0.4, z1 - z0 + 0.8), (x1 + 0.2, (z0 + z1) / 2, 0.4, z1 - z0 + 0.8),
+                                              ((x0 + x1) / 2, z0 - 0.2, x1 - x0, 0.4), ((x0 + x1) / 2, z1 + 0.2, x1 - x0, 0.4)]):
+            children.append(node(f"Bank{k}", position=[bx, 0.06, bz], scale=[bw, 0.12, bd], components=[mesh("box", "#8a8070")]))
     path = []
     for i in range(len(line) - 1):
         (x0, z0), (x1, z1) = line[i], line[i + 1]
@@ -340,12 +375,11 @@ def build_map(index, theme, steps, seed):
         path.append(node(f"Stand{i}", position=[x, 0.02, z], scale=[3.2, 0.02, 3.2], components=[mesh("cylinder", "#8f8a80")]))
     children.append(node("Path", children=path))
 
-    occupied = []  # (x, z, radius) kept clear by scenery
     step_nodes, props = [], []
     stats = {}
     for i, s in enumerate(steps):
         x, z = positions[i]
-        yaw = yaws[i]
+        yaw = yaws[i] if i else 0  # the character starts facing straight down the level
         enemies = []
         if s != J:
             kinds = []
@@ -385,8 +419,8 @@ def build_map(index, theme, steps, seed):
             for p, k in enumerate(s["props"]):
                 side = -1 if p % 2 == 0 else 1
                 # Beside the wave, where the character can see and aim at it.
-                lx2 = side * (4.8 + rng.uniform(0, 0.6))
-                lz2 = 14 + 3 * p + rng.uniform(0, 2)
+                lx2 = side * (4.3 + rng.uniform(0, 0.5))
+                lz2 = 16 + 3 * p + rng.uniform(0, 2)
                 wx, wz = rot(yaw, lx2, lz2)
                 px, pz = x + wx, z + wz
                 occupied.append((px, pz, 3))
@@ -395,7 +429,7 @@ def build_map(index, theme, steps, seed):
                 stats[k] = stats.get(k, 0) + 1
         comp = {"type": "Step", "enemiesParent": {"ref": f"Steps/Step{i}/Enemies"}, "jumpForce": 2, "jumpTime": 1.5,
                 "_type": 1 if s == J else 0}
-        step_nodes.append(node(f"Step{i}", position=[x, 0, z], rotation=[0, yaw if i else 0, 0], components=[comp],
+        step_nodes.append(node(f"Step{i}", position=[x, 0, z], rotation=[0, yaw, 0], components=[comp],
                                children=[node("Enemies", children=enemies or None)]))
     if props:
         children.append(node("Props", children=props))
