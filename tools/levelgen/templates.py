@@ -57,11 +57,11 @@ def smoke():
         "name": "NinjaSmoke",
         "components": [
             {"type": "FxLifetime", "lifetime": 2.0},
-            {"type": "ParticleSystem", "loop": False, "duration": 1, "emissionRate": 0, "bursts": [{"time": 0, "count": 24}],
-             "lifetime": 0.9, "lifetimeRandomness": 0.3, "startSpeed": 1.6, "startSize": 0.55, "sizeRandomness": 0.4,
-             "startColor": "#d8d4e0", "shape": "sphere", "radius": 0.35, "gravity": -0.2, "simulationSpace": "world",
-             "colorOverLifetime": [[0.95, 0.95, 1, 0.95], [0.75, 0.72, 0.8, 0.6], [0.55, 0.52, 0.6, 0]],
-             "sizeOverLifetime": [0.6, 1.3, 1.9]}],
+            {"type": "ParticleSystem", "loop": False, "duration": 1, "emissionRate": 0, "bursts": [{"time": 0, "count": 40}],
+             "lifetime": 1.3, "lifetimeRandomness": 0.3, "startSpeed": 2.2, "startSize": 1.5, "sizeRandomness": 0.4,
+             "startColor": "#8f879c", "shape": "sphere", "radius": 0.7, "gravity": -0.25, "simulationSpace": "world",
+             "colorOverLifetime": [[0.75, 0.72, 0.82, 0.95], [0.6, 0.57, 0.66, 0.7], [0.45, 0.42, 0.5, 0]],
+             "sizeOverLifetime": [0.7, 1.4, 2.0]}],
     }
 
 
