@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/ResourcesManager.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/data/TemplateLoader.h"
 #include "engine/tween/Tween.h"
@@ -330,6 +331,93 @@ TEST_P(UltimateAttackTest, AnEnemyDyingMidSequenceEndsCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(Ultimate, UltimateAttackTest, ::testing::ValuesIn(kAttacks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// One enemy: the shadow attack hands everything back after T(1) = 0.35 s, long before its
+// shadow strikes at 3.85 s, and the kill still happens.
+TEST_F(UltimateAttackTest, OneShadowStrikesAfterTheModeHasEnded) {
+  StartLevel(1);
+  FillGauge();
+  sc::Ref<Enemy> e = step0()->enemies.front();
+  Press({UltType::ShadowKill, "ShadowKill", "", "", 0, 0.35f, 0.35f, 3.8f, 3.9f});
+  At(0.3f);
+  EXPECT_TRUE(um()->modeRunning());
+  At(0.8f);
+  ExpectHandedBack();
+  EXPECT_TRUE(e->_bubbled) << "the enemy waits, floating, for its shadow";
+  At(3.8f);
+  EXPECT_FALSE(e->_onceDead);
+  At(3.95f);
+  EXPECT_TRUE(e->_onceDead);
+}
+
+// The demon frightens the whole wave 4 s after the button, all at once.
+TEST_F(UltimateAttackTest, TheDemonFrightensTheWaveAtFourSeconds) {
+  StartLevel(3);
+  FillGauge();
+  const std::vector<sc::Ref<Enemy>> wave = step0()->enemies;
+  Press(kAttacks[4]);
+  At(3.95f);
+  for (auto& e : wave) EXPECT_FALSE(e->onceFear());
+  At(4.05f);
+  for (auto& e : wave) EXPECT_TRUE(e->onceFear());
+}
+
+// Without ground under them (nothing on the ray's layers) the swords vanish without a blast and
+// the demon hangs in the air doing nothing; the wave is untouched and the mode ends on time.
+class UltimateFallingTest : public UltimateAttackTest {};
+
+TEST_P(UltimateFallingTest, WithNoGroundTheFallingAttacksSpareTheWaveAndStillEnd) {
+  const AttackCase& c = GetParam();
+  StartLevel(3);
+  FillGauge();
+  const std::vector<sc::Ref<Enemy>> wave = step0()->enemies;
+  um()->mask = 0;
+  Press(c);
+  At(c.deadAt);
+  EXPECT_EQ(Alive(wave), 3);
+  for (auto& e : wave) EXPECT_FALSE(e->onceFear());
+  At(c.endAt + 0.5f);
+  ExpectHandedBack();
+  EXPECT_EQ(Alive(wave), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ultimate, UltimateFallingTest, ::testing::Values(kAttacks[2], kAttacks[4]),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The master sword's steps sink the blade 2·i below where it stood, not 2 more each step.
+TEST_F(UltimateAttackTest, TheSwordSinksItsBladeByTwoThenFourUnits) {
+  StartLevel(1);
+  ResourcesManager* res = KXBehaviour::RESOURCESMANAGER.get();
+  ASSERT_TRUE(res && res->ultis.size() > 1 && res->ultis[1]);
+  sc::GameObject* sword = sc::Instantiate(res->ultis[1].get(), sc::Vec3(0, 20, 30), sc::Quat(1, 0, 0, 0), game()->map->transform());
+  sc::Transform* blade = sword->transform()->GetChild(0);
+  ASSERT_EQ(sword->transform()->GetChild(1)->childCount(), 3) << "the template's three segments";
+  const float y0 = blade->localPosition().y;
+  sc::Ref<sc::GameObject> swordRef(sword);
+  um()->SwordManager(sword, 0);
+  Seconds(1.0f + 0.5f + 0.02f);  // landed at 1 s, first step done at 1.5 s
+  EXPECT_NEAR(blade->localPosition().y, y0 - 2, 0.05f);
+  Seconds(0.5f);
+  EXPECT_NEAR(blade->localPosition().y, y0 - 4, 0.05f);
+  Seconds(1.1f);  // the blade has reddened: the blast is out and the sword gone
+  EXPECT_FALSE(swordRef);
+}
+
+// The mountain's halves part to world x = 10 and -10 wherever the character stands.
+TEST_F(UltimateAttackTest, TheMountainPartsAtFixedWorldPlaces) {
+  StartLevel(3);
+  FillGauge();
+  chara()->transform()->SetPositionAndRotation({4, 0, 2}, sc::math::FromEuler({0, 25, 0}));
+  Press(kAttacks[1]);
+  At(4.3f);
+  sc::Transform* mountain = nullptr;
+  for (sc::Transform* t : game()->map->transform()->children())
+    if (t->gameObject()->name().rfind("Mountain", 0) == 0) mountain = t;
+  ASSERT_TRUE(mountain);
+  EXPECT_NEAR(mountain->GetChild(0)->position().x, 10.0f, 0.01f);
+  EXPECT_NEAR(mountain->GetChild(1)->position().x, -10.0f, 0.01f);
+  EXPECT_TRUE(mountain->GetChild(2)->gameObject()->activeSelf()) << "the impact is out";
+}
 
 // ---- mends -----------------------------------------------------------------------------------
 
