@@ -274,7 +274,7 @@ void UltimateManager::GenkiUltimate() {
     Play("WindBlow", 1, 1);
     if (sc::GameObject* b = ballRef.get()) {
       const sc::Vec3 to = transform()->position() + transform()->forward() * 25.0f + sc::Vec3(0, 1, 0);
-      sc::Tweens::Move(b->transform(), to, 1.5f).SetEase(sc::Ease::Linear).SetLink(b).OnComplete([this, ballRef] {
+      sc::Tweens::Move(b->transform(), to, 1.5f).SetEase(sc::Ease::Linear).SetLink(this).OnComplete([this, ballRef] {
         sc::GameObject* ballGo = ballRef.get();
         if (!ballGo) return;
         if (sc::Transform* blastT = ballGo->transform()->GetChild(0)) {
@@ -326,8 +326,9 @@ void UltimateManager::UltiMountain() {
   InvokeCallback(1.0f, [this, mountainRef, h0, h1] {
     sc::GameObject* m = mountainRef.get();
     if (!m) return;
+    // Linked to this component, whose callbacks it runs; the mountain's end kills it too.
     sc::Sequence seq = sc::Tweens::NewSequence(m);
-    seq.SetLink(m);
+    seq.SetLink(this);
     seq.Append(sc::Tweens::MoveY(m->transform(), transform()->position().y, 3.0f).SetEase(sc::Ease::Linear));
     if (h0) seq.Join(sc::Tweens::ShakePosition(h0.get(), 3.0f, 10, 10, 90, false, true));
     if (h1) seq.Join(sc::Tweens::ShakePosition(h1.get(), 3.0f, 10, 10, 90, false, true));
@@ -408,7 +409,7 @@ void UltimateManager::SwordManager(sc::GameObject* swordParent, float delay) {
     sc::Transform* blade = st->GetChild(0);
     sc::Transform* segments = st->GetChild(1);
     sc::Sequence seq = sc::Tweens::NewSequence(sword);
-    seq.SetLink(sword);
+    seq.SetLink(this);
     auto landFx = [this, swordRef](float shake) {
       Play("SismicRock", 1, sc::Random::Range(0.8f, 1.2f));
       if (swordRef) FxDictionnary::Instantiate("DirtExplosion", swordRef->transform()->position(), kIdentity, MapRoot());
@@ -500,7 +501,7 @@ void UltimateManager::DemonUlt() {
     if (demon && sc::Physics::Raycast(demon->transform()->position(), sc::Vec3(0, -1, 0), hit, 200, mask)) {
       sc::Ref<sc::GameObject> demonRef(demon);
       sc::Ref<Step> targets = _targetStep;
-      sc::Tweens::Move(demon->transform(), hit.point, 1.0f).SetEase(sc::Ease::InQuart).SetLink(demon).OnComplete([this, demonRef, targets] {
+      sc::Tweens::Move(demon->transform(), hit.point, 1.0f).SetEase(sc::Ease::InQuart).SetLink(this).OnComplete([this, demonRef, targets] {
         Play("SismicRock", 1, sc::Random::Range(0.8f, 1.2f));
         CinemaShake(0.25f, 5);
         if (!demonRef || !targets) return;
