@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/tween/Tween.h"
 #include "enemies/FxDictionnary.h"
+#include "menus/SpellDexManager.h"
 #include "services/AdsManager.h"
 #include "services/I18nManager.h"
 #include "services/KXManager.h"
@@ -196,6 +197,7 @@ void MenuHome::Start() {
     PlayButtonSound();
   });
 
+  if (GAME && GAME->dexManager) GAME->dexManager->AdoptEarlierDiscoveries();
   // A stored character that may not be played falls back to the first one.
   Character* chara = CurrentCharacter();
   if (chara && !IsAvailable(chara->characterId) && DATAMANAGER && PLAYER) {

@@ -1,6 +1,10 @@
 #include "menus/SpellDexManager.h"
 
+#include <algorithm>
+
 #include "casting/Player.h"
+#include "core/DataManager.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "menus/AMenu.h"
 #include "menus/MenuHome.h"
 #include "menus/SpellUpgrade.h"
@@ -69,6 +73,35 @@ void SpellDexManager::ShowCategory(int index) {
     if (categoryPages[i]) categoryPages[i]->SetActive(int(i) == index);
   for (size_t i = 0; i < categoryTabs.size(); ++i)
     if (categoryTabs[i]) categoryTabs[i]->interactable = int(i) != index;
+}
+
+void SpellDexManager::AdoptEarlierDiscoveries() {
+  if (!DATAMANAGER) return;
+  struct TierKeys {
+    const char* word;
+    const char* countKey;
+    int length;
+  };
+  static constexpr TierKeys kTiers[] = {{"duoSkill", "currentDuoSkillMax", 2}, {"trioSkill", "currentTrioSkillMax", 3},
+                                        {"quadraSkill", "currentQuadraSkillMax", 4}, {"pentaSkill", "currentPentaSkillMax", 5}};
+  for (const TierKeys& tier : kTiers) {
+    std::vector<sc::Ref<SpellUpgrade>>* cards = CardsOf(tier.word);
+    const int known = std::min(DATAMANAGER->GetWhateverInt(tier.countKey), int(cards->size()));
+    for (int i = 0; i < known; ++i) {
+      SpellUpgrade* card = (*cards)[size_t(i)].get();
+      if (!card || sc::PlayerPrefs::GetInt(card->levelKey(), 0) > 0) continue;
+      // Every ordering of `length` distinct points out of five, looked up for spell i + 1.
+      std::string found;
+      std::string digits = "01234";
+      do {
+        const std::string pattern = digits.substr(0, size_t(tier.length));
+        if (DATAMANAGER->GetWhateverInt(tier.word + pattern) == i + 1) found = pattern;
+        std::reverse(digits.begin() + tier.length, digits.end());
+      } while (found.empty() && std::next_permutation(digits.begin(), digits.end()));
+      sc::Log::Info(sc::Str("SpellDexManager: ", tier.word, " spell ", i + 1, " was discovered before the dex; its card opens at level 1"));
+      card->SetSpell(found);
+    }
+  }
 }
 
 std::vector<sc::Ref<SpellUpgrade>>* SpellDexManager::CardsOf(const std::string& spellLevel) {

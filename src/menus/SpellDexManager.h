@@ -38,6 +38,9 @@ class SpellDexManager : public KXBehaviour {
   // A pattern discovered spell number `currentMax` of the tier `spellLevel` ("duoSkill" …
   // "pentaSkill"); `skillID` is the pattern. `resourcesMax` is not needed.
   void UnlockSpellUpgrade(int currentMax, int resourcesMax, const std::string& spellLevel, const std::string& skillID);
+  // Spells discovered by a save from before the dex have no card level: unlock their cards at
+  // level 1 with the pattern bound to them (found among the tier's possible patterns).
+  void AdoptEarlierDiscoveries();
   // The card list of a tier word; null for an unknown word.
   std::vector<sc::Ref<SpellUpgrade>>* CardsOf(const std::string& spellLevel);
 };

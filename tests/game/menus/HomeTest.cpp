@@ -359,7 +359,7 @@ TEST_F(HomeTest, EveryCardKeyIsOneTheEffectsRead) {
       "Ground Impact", "Grenade", "Landmine", "Cloud", "Blue FireBall", "Bubble Missile", "Flash Grenade", "Kunai Storm",
       "Kunais", "Meteor", "Poison Balls", "Amateratsu Orb", "Ice Laser", "Laser Shot", "Laser", "Light Beam", "Storm ",
       "Ice Ground", "Ice Rock", "Ice Trail", "Sismic Rock", "Throw Rock", "Fire Trail", "Fire Wave", "FireWall",
-      "Splash Attack", "Wave", "Decoy"};
+      "Splash Attack", "Wave", "Decoy", "Tsunami"};
   std::set<std::string> names;
   for (auto* tier : {&dex()->spellsLVL2, &dex()->spellsLVL3, &dex()->spellsLVL4, &dex()->spellsLVL5}) {
     ASSERT_EQ(tier->size(), 10u);
@@ -371,6 +371,35 @@ TEST_F(HomeTest, EveryCardKeyIsOneTheEffectsRead) {
   }
   EXPECT_EQ(names.size(), 40u);
   for (const std::string& key : read) EXPECT_TRUE(names.count(key)) << "no card writes " << key;
+}
+
+TEST_F(HomeTest, ASaveFromBeforeTheDexOpensTheCardsOfItsKnownSpellsAndPlaysOn) {
+  // Level 4, character 0, two duo spells and one penta spell found, no card keys, no difficulty.
+  sc::PlayerPrefs::SetInt("LEVEL1", 4);
+  sc::PlayerPrefs::SetInt("currentDuoSkillMax1", 2);
+  sc::PlayerPrefs::SetInt("duoSkill011", 1);
+  sc::PlayerPrefs::SetInt("duoSkill421", 2);
+  sc::PlayerPrefs::SetInt("currentPentaSkillMax1", 1);
+  sc::PlayerPrefs::SetInt("pentaSkill024131", 1);
+  sc::PlayerPrefs::SetFloat("Coins", 300);
+  StartGame();
+  EXPECT_EQ(Level(), 4);
+  EXPECT_EQ(chara()->characterId, 0);
+  EXPECT_EQ(game()->currentDifficulty, Difficulty::normal);
+  const auto level = [](SpellUpgrade* c) { return sc::PlayerPrefs::GetInt(c->levelKey()); };
+  EXPECT_EQ(level(dex()->spellsLVL2[0].get()), 1);
+  EXPECT_EQ(sc::PlayerPrefs::GetString(dex()->spellsLVL2[0]->patternKey()), "01");
+  EXPECT_EQ(sc::PlayerPrefs::GetString(dex()->spellsLVL2[1]->patternKey()), "42");
+  EXPECT_EQ(level(dex()->spellsLVL2[2].get()), 0);
+  EXPECT_EQ(sc::PlayerPrefs::GetString(dex()->spellsLVL5[0]->patternKey()), "02413");
+  EXPECT_EQ(level(dex()->spellsLVL3[0].get()), 0);
+  // The old bindings still cast, and a new pattern discovers the third duo spell.
+  chara()->currentSkillID = "13";
+  chara()->TestSkill();
+  EXPECT_EQ(sc::PlayerPrefs::GetInt("duoSkill131"), 3);
+  EXPECT_EQ(level(dex()->spellsLVL2[2].get()), 1);
+  dex()->spellsLVL2[0]->LevelUpSpell();
+  EXPECT_FLOAT_EQ(KXBehaviour::PLAYER->coinCount, 200);
 }
 
 // ---- the authored characters -----------------------------------------------------------------
