@@ -1,7 +1,8 @@
 // Map loading, and the frame cost of a wave of enemies under a stream of spells, headless: the
-// game scene with its first map, N extra enemies of the ordinary template walking in on the first step, and the
-// character casting the two duo spells in turn as soon as each cast is over. The enemies are
-// made too tough to die and the character untouchable, so the wave stays whole while timed.
+// game scene with its first map, N extra enemies of the ordinary template walking in on the
+// first step, and the character casting the two duo spells in turn as soon as each cast is
+// over. The enemies are made too tough to die and the character untouchable, so the wave stays
+// whole while timed.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
