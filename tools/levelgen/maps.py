@@ -425,7 +425,9 @@ def build_map(index, theme, steps, seed):
                 px, pz = x + wx, z + wz
                 occupied.append((px, pz, 3))
                 props.append({"template": k, "name": f"{k.split('/')[-1]}{i}_{p}", "position": r([px, 0, pz]),
-                              "rotation": r([0, yaw + 180, 0])})
+                              # Faces the character: the citizen is built facing +z like the
+                              # enemies, the boxes, the cage and the lucky cat facing -z.
+                              "rotation": r([0, yaw + (180 if k == CITIZEN else 0), 0])})
                 stats[k] = stats.get(k, 0) + 1
         comp = {"type": "Step", "enemiesParent": {"ref": f"Steps/Step{i}/Enemies"}, "jumpForce": 2, "jumpTime": 1.5,
                 "_type": 1 if s == J else 0}
