@@ -9,6 +9,7 @@
 #include "casting/MenuGame.h"
 #include "casting/Player.h"
 #include "casting/Point.h"
+#include "casting/QuickSpell.h"
 #include "core/DataManager.h"
 #include "core/Game.h"
 #include "core/Map.h"
@@ -25,6 +26,8 @@
 #include "menus/MenuHome.h"
 #include "menus/MenuLose.h"
 #include "menus/MenuWin.h"
+#include "menus/SpellDexManager.h"
+#include "menus/SpellUpgrade.h"
 #include "services/KXRatePopup.h"
 
 namespace Oxvale {
@@ -41,6 +44,8 @@ constexpr float kRadToDeg = 57.29577951308232f;
 constexpr int kStrokeSegmentFrames = 5;
 constexpr float kChestHeight = 1.0f;
 constexpr size_t kPatternsPerTier = 12;
+constexpr float kCitizenMargin = 4.0f;    // metres around a citizen where the bot holds fire
+constexpr float kPointBlank = 5.0f;       // an enemy this close is fought whatever stands near
 
 float Wrap180(float a) {
   while (a >= 180) a -= 360;
@@ -152,6 +157,7 @@ void PlayBot::Update() {
     if (state == playing) _cur.time += sc::Time::deltaTime();
   }
   if (_lastState == playing && state != playing && _recording) FinishRecord(state == int(Game::States::Win), false);
+  if (state == int(Game::States::Home) && _lastState != state) _homeVisit = HomeVisit{};
   if (state == playing && _lastState != playing) StartRecord();
   _lastState = state;
   if (_finished || Busy()) return;
@@ -172,7 +178,8 @@ void PlayBot::Update() {
         Finish();
         return;
       }
-      acted = game->menuHome && PressButton(game->menuHome->bPlay ? game->menuHome->bPlay->gameObject() : nullptr);
+      acted = HomeRoutine(game) ||
+              (game->menuHome && PressButton(game->menuHome->bPlay ? game->menuHome->bPlay->gameObject() : nullptr));
       break;
     case Game::States::Playing:
       if (_recording) PlayLevel();
@@ -245,6 +252,96 @@ bool PlayBot::PressButton(sc::GameObject* button) {
   Tap(pos);
   _waitFrames = 20;
   return true;
+}
+
+// ---- the home screen ------------------------------------------------------------------------
+
+namespace {
+sc::GameObject* Go(const sc::Ref<sc::ui::Button>& b) { return b ? b->gameObject() : nullptr; }
+bool Shown(const sc::Ref<sc::GameObject>& g) { return g && g->activeInHierarchy(); }
+}  // namespace
+
+// What a player does at home before pressing Play: chooses the difficulty once, spends coins in
+// the spell dex on the spells they use, and takes one of the two rewarded bonuses. True while
+// it is busy doing so.
+bool PlayBot::HomeRoutine(Game* game) {
+  MenuHome* h = game->menuHome.get();
+  if (!h || !h->gameObject()->activeInHierarchy()) return false;
+  HomeVisit& v = _homeVisit;
+  if (!difficulty.empty() && !_difficultyChosen) {
+    sc::ui::Button* want = difficulty == "hard" ? h->bHard.get() : difficulty == "extreme" ? h->bExtreme.get() : h->bNormal.get();
+    if (!Shown(h->baseDifficulty)) {
+      if (PressButton(Go(h->bDifficulty))) return true;
+      // The screen may still be laying out: a few seconds before giving up.
+      if (++_difficultyTries < 180) return true;
+      Emit("bot: the home screen offers no difficulty choice; playing the stored one");
+      _difficultyChosen = true;
+      return false;
+    }
+    // The chosen difficulty's button is the one that cannot be pressed.
+    if (want && want->IsInteractable()) return PressButton(want->gameObject());
+    if (PressButton(Go(h->bHomeDifficulty))) {
+      _difficultyChosen = true;
+      return true;
+    }
+    return false;
+  }
+  if (!v.dexDone) {
+    if (DexShopping(game)) return true;
+    v.dexDone = true;
+  }
+  if (Shown(h->baseDex)) return PressButton(Go(h->bHomeDex));
+  if (!v.bonusTried) {
+    v.bonusTried = true;
+    for (auto* b : {h->leftUltReward.get(), h->rightUltReward.get()})
+      if (b && b->IsInteractable() && PressButton(b->gameObject())) {
+        _waitFrames = 40;  // the rewarded ad opens; the overlay handler watches and closes it
+        return true;
+      }
+  }
+  return false;
+}
+
+// One step of shopping in the dex: open it, pick the page, buy a level of the least upgraded
+// spell among those the bot casts (any unlocked one otherwise). False once nothing more is
+// affordable or worth buying this visit.
+bool PlayBot::DexShopping(Game* game) {
+  MenuHome* h = game->menuHome.get();
+  SpellDexManager* dex = game->dexManager.get();
+  Player* pl = B::PLAYER.get();
+  if (!dex || !pl || _homeVisit.purchases >= 40) return false;
+  struct Choice {
+    SpellUpgrade* card = nullptr;
+    int page = 0;
+  } best;
+  int bestLevel = 1 << 30;
+  bool bestUsed = false;
+  std::vector<sc::Ref<SpellUpgrade>>* tiers[] = {&dex->spellsLVL2, &dex->spellsLVL3, &dex->spellsLVL4, &dex->spellsLVL5};
+  std::map<std::string, int> usedSpells;
+  for (const auto& [pattern, st] : _stats)
+    if (st.casts > 0) usedSpells[SpellName(pattern)] += st.casts;
+  for (int t = 0; t < 4; ++t)
+    for (const auto& ref : *tiers[t]) {
+      SpellUpgrade* c = ref.get();
+      if (!c || c->_spellPrefsLvl <= 0 || c->_spellPrefsLvl >= SpellUpgrade::kMaxLevel || float(c->price) > pl->coinCount) continue;
+      const bool used = usedSpells.count(c->spellName) > 0;
+      if ((used && !bestUsed) || (used == bestUsed && c->_spellPrefsLvl < bestLevel)) {
+        best = {c, t};
+        bestLevel = c->_spellPrefsLvl;
+        bestUsed = used;
+      }
+    }
+  if (!best.card) return false;
+  if (!Shown(h->baseDex)) return PressButton(Go(h->bDex));
+  if (size_t(best.page) < dex->categoryPages.size() && !Shown(dex->categoryPages[size_t(best.page)]) &&
+      size_t(best.page) < dex->categoryTabs.size())
+    return PressButton(Go(dex->categoryTabs[size_t(best.page)]));
+  if (PressButton(Go(best.card->buy))) {
+    ++_homeVisit.purchases;
+    _waitFrames = 4;
+    return true;
+  }
+  return false;  // the card cannot be reached (off its page): stop shopping for this visit
 }
 
 // ---- level records --------------------------------------------------------------------------
@@ -348,6 +445,29 @@ float PlayBot::WaveHp() const {
 }
 
 // ---- playing --------------------------------------------------------------------------------
+
+// A citizen that a spell at `target` could hurt: close to it, or on the line of fire before it.
+bool PlayBot::CitizenAtRisk(Enemy* target) const {
+  Game* game = B::GAME.get();
+  Character* ch = B::PLAYER ? B::PLAYER->Character() : nullptr;
+  Step* step = game && game->map ? game->map->CurrentStep() : nullptr;
+  if (!step || !ch || !target) return false;
+  const sc::Vec3 me = ch->transform()->position(), at = target->transform()->position();
+  const sc::Vec3 toTarget = at - me;
+  const float targetDist = glm::length(toTarget);
+  for (const auto& ref : step->enemies) {
+    Enemy* c = ref.get();
+    if (!c || !c->citizen || c->_onceDead || !c->gameObject()->activeInHierarchy()) continue;
+    const sc::Vec3 p = c->transform()->position();
+    if (glm::length(p - at) < kCitizenMargin) return true;
+    const sc::Vec3 toCitizen = p - me;
+    const float d = glm::length(toCitizen);
+    if (d < 1e-3f || targetDist < 1e-3f || d > targetDist + kCitizenMargin) continue;
+    const float cosA = glm::dot(toCitizen, toTarget) / (d * targetDist);
+    if (cosA > std::cos(12.0f / kRadToDeg)) return true;
+  }
+  return false;
+}
 
 Enemy* PlayBot::NearestEnemy(bool activeOnly) const {
   Game* game = B::GAME.get();
@@ -646,6 +766,19 @@ void PlayBot::PlayLevel() {
   if (!_scorePattern.empty() && now >= _scoreEnd) CloseScore(now);
 
   Enemy* target = NearestEnemy(true);
+  // Another enemy than the nearest when a citizen stands by it, if one is clear.
+  if (target && CitizenAtRisk(target)) {
+    Enemy* best = nullptr;
+    float bestD = 1e30f;
+    Step* step = game->map ? game->map->CurrentStep() : nullptr;
+    for (const auto& ref : step ? step->enemies : std::vector<sc::Ref<Enemy>>{}) {
+      Enemy* e = ref.get();
+      if (!e || e == target || e->_onceDead || e->citizen || e->_bubbled || !e->_activated() || !e->gameObject()->activeInHierarchy()) continue;
+      const float d = glm::length(e->transform()->position() - ch->transform()->position());
+      if (d < bestD && !CitizenAtRisk(e)) bestD = d, best = e;
+    }
+    if (best) target = best;
+  }
   const bool active = target != nullptr;
   // A full gauge hides the points and offers the ultimate button: press it, as a player would
   // (again every few seconds while it stays up).
@@ -657,13 +790,38 @@ void PlayBot::PlayLevel() {
       return;
     }
   }
+  // The special move's button (copy, mind control, slow time) and the quick spell, when an
+  // enemy is close enough for them to matter.
+  if (active && hud && !using_ && ch->currentSkillID.empty() && !_castPending) {
+    const float dist = glm::length(target->transform()->position() - ch->transform()->position());
+    if (dist < 18.0f && hud->bspecial && hud->bspecial->gameObject()->activeInHierarchy() && hud->bspecial->IsInteractable() &&
+        now - _specialPressed > 1.0f && PressButton(hud->bspecial->gameObject())) {
+      _specialPressed = now;
+      _waitFrames = 6;
+      return;
+    }
+    QuickSpell* qs = hud->quickSpell ? hud->quickSpell->GetComponent<QuickSpell>() : nullptr;
+    if (qs && dist < 22.0f && !CitizenAtRisk(target) && qs->bQuickSpell && qs->bQuickSpell->gameObject()->activeInHierarchy() &&
+        qs->bQuickSpell->IsInteractable() && now - _quickPressed > 1.0f) {
+      float ye = 0, pe = 0;
+      if (AimError(target->transform()->position() + sc::Vec3(0, kChestHeight, 0), ye, pe) && std::fabs(ye) < 4 &&
+          std::fabs(pe) < 4 && PressButton(qs->bQuickSpell->gameObject())) {
+        _quickPressed = now;
+        _waitFrames = 6;
+        return;
+      }
+    }
+  }
   if (!target) target = NearestEnemy(false);
   if (!target) return;
   const sc::Vec3 aim = target->transform()->position() + sc::Vec3(0, kChestHeight, 0);
   float yawErr = 0, pitchErr = 0;
   if (!AimError(aim, yawErr, pitchErr)) return;
 
-  const bool canDraw = active && !using_ && !_castPending && ch->currentSkillID.empty() && _castPattern.empty() && game->menuGame && game->menuGame->gameObject()->activeInHierarchy();
+  // Hold fire while a citizen would be caught, unless the enemy is upon the character.
+  const bool citizenSafe = !CitizenAtRisk(target) ||
+                           glm::length(target->transform()->position() - ch->transform()->position()) < kPointBlank;
+  const bool canDraw = active && citizenSafe && !using_ && !_castPending && ch->currentSkillID.empty() && _castPattern.empty() && game->menuGame && game->menuGame->gameObject()->activeInHierarchy();
   if (canDraw) {
     std::vector<Point*> pts = UsablePoints();
     const float threat = glm::length(target->transform()->position() - ch->transform()->position());

@@ -81,6 +81,8 @@ class PlayBot : public sc::Behaviour {
   void Drag(sc::Vec2 from, sc::Vec2 to, int frames);
 
   bool HandleOverlay();
+  bool HomeRoutine(class Game* game);
+  bool DexShopping(class Game* game);
   bool HandleRatePopup();
   bool PressButton(sc::GameObject* button);
   void PlayLevel();
@@ -90,6 +92,7 @@ class PlayBot : public sc::Behaviour {
   void TrackEnemies();
 
   Enemy* NearestEnemy(bool activeOnly) const;
+  bool CitizenAtRisk(Enemy* target) const;
   // Yaw and pitch errors (degrees) from the aim ray to `target`.
   bool AimError(const sc::Vec3& target, float& yawErr, float& pitchErr) const;
   // Turn by a drag on empty screen; false when nothing needed it.
@@ -156,6 +159,15 @@ class PlayBot : public sc::Behaviour {
   int _shotPendingFrames = -1;
   float _lastShot = -10;
   float _ultPressed = -10;
+  float _specialPressed = -10;
+  float _quickPressed = -10;
+  bool _difficultyChosen = false;
+  int _difficultyTries = 0;
+  struct HomeVisit {
+    bool dexDone = false;
+    bool bonusTried = false;
+    int purchases = 0;
+  } _homeVisit;
   std::string _shotName;
 };
 

@@ -18,6 +18,9 @@
 #include "engine/data/SceneManager.h"
 #include "engine/input/Pointer.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "menus/SpellDexManager.h"
+#include "menus/SpellUpgrade.h"
 #include "services/KXBootstrapper.h"
 
 namespace Oxvale::test {
@@ -32,11 +35,20 @@ struct BotRun {
   int duo01 = 0, duo10 = 0;
   bool adClosed = false;
   int framesToFirstDiscovery = -1;
+  int storedDifficulty = -1;
+  int bestUpgrade = 0;  // the highest spell level in the dex
+};
+
+struct BotStart {
+  int level = 0;            // > 0: the save starts at this level
+  int unlockZone = 0;
+  std::string difficulty;   // chosen by the bot on the home screen
 };
 
 // One program run, in-process: a fresh engine and data folder, the game scene, the bot.
 // `stopAtFirstDiscovery` ends the run as soon as a duo pattern is bound.
-BotRun RunBot(uint64_t seed, int levels, const std::string& tag, bool stopAtFirstDiscovery = false) {
+BotRun RunBot(uint64_t seed, int levels, const std::string& tag, bool stopAtFirstDiscovery = false,
+              const BotStart& start = {}) {
   const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("sealcast-bot-" + tag);
   std::filesystem::remove_all(dir);
   // Process-wide state a new program would start without.
@@ -53,6 +65,8 @@ BotRun RunBot(uint64_t seed, int levels, const std::string& tag, bool stopAtFirs
     c.seed = seed;
     sc::Engine engine(c);
     engine.Init();
+    if (start.level > 0) sc::PlayerPrefs::SetInt("LEVEL1", start.level);
+    if (start.unlockZone > 0) sc::PlayerPrefs::SetInt("unlockZone", start.unlockZone);
     Brisklib::KXBootstrapper::ExecuteKXManager();
     EXPECT_TRUE(sc::SceneManager::LoadSceneNow("Game"));
     sc::GameObject* go = engine.world().CreateGameObject("PlayBot");
@@ -60,6 +74,7 @@ BotRun RunBot(uint64_t seed, int levels, const std::string& tag, bool stopAtFirs
     bot->levels = levels;
     bot->seed = seed;
     bot->quitWhenDone = false;
+    bot->difficulty = start.difficulty;
     // Game time per level is capped by the bot; this only guards the test against a hang.
     const int maxFrames = levels * 60 * 60 * 8;
     for (int f = 0; f < maxFrames && !bot->finished(); ++f) {
@@ -77,6 +92,11 @@ BotRun RunBot(uint64_t seed, int levels, const std::string& tag, bool stopAtFirs
     out.reports = bot->reports();
     out.finished = bot->finished();
     out.exitCode = bot->exitCode();
+    if (KXBehaviour::DATAMANAGER) out.storedDifficulty = KXBehaviour::DATAMANAGER->GetCurrentDifficulty();
+    if (Game* g = KXBehaviour::GAME.get(); g && g->dexManager)
+      for (auto* tier : {&g->dexManager->spellsLVL2, &g->dexManager->spellsLVL3, &g->dexManager->spellsLVL4, &g->dexManager->spellsLVL5})
+        for (const auto& card : *tier)
+          if (card) out.bestUpgrade = std::max(out.bestUpgrade, sc::PlayerPrefs::GetInt(card->levelKey(), 0));
     engine.Shutdown();
   }
   // The ad stand-in's journal: a full-screen ad closed by a press ("Hidden") before the timer
@@ -98,6 +118,21 @@ TEST(PlayBot, DiscoversTheFirstDuoSpellByAStrokeOverThePoints) {
   EXPECT_TRUE(r.duo01 == 1 || r.duo10 == 1) << "duoSkill01=" << r.duo01 << " duoSkill10=" << r.duo10;
   // Only one pattern at a time: the other one is still unbound at that moment.
   EXPECT_EQ(r.duo01 * r.duo10, 0);
+}
+
+// From level 5 the home screen shows the rate popup: the bot closes it, picks the difficulty in
+// its panel, spends its coins in the dex, and plays on.
+TEST(PlayBot, AtHomeItClosesTheRatePopupChoosesTheDifficultyAndBuysUpgrades) {
+  BotStart start;
+  start.level = 5;
+  start.unlockZone = 2;
+  start.difficulty = "hard";
+  BotRun r = RunBot(2, 3, "home", false, start);
+  ASSERT_TRUE(r.finished) << r.transcript;
+  EXPECT_EQ(r.transcript.find("nothing to press"), std::string::npos) << r.transcript;
+  EXPECT_EQ(r.reports.size(), 3u) << r.transcript;
+  EXPECT_EQ(r.storedDifficulty, 2) << "hard is stored as 2";
+  EXPECT_GE(r.bestUpgrade, 2) << "coins from the first level bought a spell level\n" << r.transcript;
 }
 
 TEST(PlayBot, SameSeedSameReport) {
