@@ -2,12 +2,17 @@
 # Both install what is missing (Debian packages), configure and build first.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_TIME  ?= 600
+FUZZ_JOBS  ?= 2
+SOAK_ATTEMPTS ?= 1000
+SOAK_JOBS  ?= 2
 TYPE       ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 GAME        = $(BUILD)/apps/sealcast/sealcast
 ARGS       ?=
 
-.PHONY: all deps configure build run test bench asan check-content screenshot bot balance clean
+.PHONY: all deps configure build run test bench asan fuzz soak check-content screenshot bot balance clean
 
 all: build
 
@@ -38,6 +43,20 @@ asan: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) -j$(JOBS) --output-on-failure
 
+# Each fuzz target for FUZZ_TIME seconds (FUZZ_JOBS at once); crashes land in fuzz/crashes/.
+fuzz:
+	@bash scripts/install-deps.sh fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DSC_FUZZ=ON -DSC_BUILD_TESTS=OFF -DSC_BUILD_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j$(JOBS)
+	bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_TIME) $(FUZZ_JOBS)
+
+# The bot over SOAK_ATTEMPTS level attempts on fresh saves, under the sanitizers.
+soak: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSC_SANITIZE=ON -DSC_BUILD_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j$(JOBS) --target sealcast
+	bash scripts/soak.sh $(ASAN_BUILD)/apps/sealcast/sealcast $(SOAK_ATTEMPTS) $(SOAK_JOBS)
+
 check-content: build
 	$(GAME) --headless --check-content
 
@@ -54,4 +73,4 @@ balance: build
 	$(GAME) --balance $(BALANCE_DIR) --seeds $(SEEDS) --jobs $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -16,6 +16,8 @@ PKGS=(
   libbenchmark-dev libcli11-dev
   xvfb xauth
 )
+# `install-deps.sh fuzz`: also clang with its libFuzzer runtime (make fuzz).
+if [ "${1:-}" = "fuzz" ]; then PKGS+=(clang libclang-rt-14-dev); fi
 
 missing=()
 for p in "${PKGS[@]}"; do

@@ -8,6 +8,7 @@
 #include "GameEntry.h"
 #include "bot/BalanceReport.h"
 #include "core/MapContentCheck.h"
+#include "core/CatalogueCheck.h"
 #include "effects/SpellContentCheck.h"
 #include "ultimates/UltimateContentCheck.h"
 
@@ -17,9 +18,15 @@ int main(int argc, char** argv) {
   if (!cl) return code;
   if (!cl->balanceDir.empty()) return Oxvale::RunBalance(*cl, "/proc/self/exe");
   if (!Oxvale::PrepareRecordedRun(*cl, SC_BUILD_ID, code)) return code;
+  // The content check reads only: with no data folder nothing is stored, recorded or created.
+  if (cl->checkContent) cl->engine.dataDir.clear();
   sc::Engine engine(cl->engine);
   engine.Init();
-  if (cl->checkContent)
-    return sc::CheckContent() + Oxvale::CheckSpellContent() + Oxvale::CheckMapContent() + Oxvale::CheckUltimateContent() == 0 ? 0 : 1;
+  if (cl->checkContent) {
+    const int problems = sc::CheckContent() + Oxvale::CheckCatalogueFiles() + Oxvale::CheckSpellContent() +
+                         Oxvale::CheckMapContent() + Oxvale::CheckUltimateContent();
+    if (problems > 0) sc::Log::Error(sc::Str("content check failed: ", problems, " problems"));
+    return problems == 0 ? 0 : 1;
+  }
   return Oxvale::RunGame(engine, *cl);
 }

@@ -1,8 +1,14 @@
 #include "engine/app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
+
+#ifndef SC_DEVELOPMENT_DEFAULT
+#define SC_DEVELOPMENT_DEFAULT 0
+#endif
 
 namespace sc {
 
@@ -10,11 +16,21 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& exitCode
   CommandLine cl;
   CLI::App app{"Sealcast: draw patterns, cast spells, clear the waves."};
   std::string dataDir, content, generated;
-  uint64_t seed = 0;
-  bool seedGiven = false;
+  std::string seedText;
+  bool dev = false;
   app.add_flag("--headless", cl.engine.headless, "No window, no sound device; fixed 1/60 s frames");
-  app.add_option("--frames", cl.frames, "Stop after this many frames");
-  app.add_option_function<uint64_t>("--seed", [&](const uint64_t& s) { seed = s; seedGiven = true; }, "Random seed");
+  app.add_option("--frames", cl.frames, "Stop after this many frames (0: no limit)")->check(CLI::Range(0, std::numeric_limits<int>::max()));
+  // Read as text: CLI11 would wrap "-1" or clamp an overflowing number into a valid seed.
+  app.add_option("--seed", seedText, "Random seed (0 to 18446744073709551615)")
+      ->check(CLI::Validator(
+          [](std::string& v) -> std::string {
+            uint64_t s = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
+            if (v.empty() || ec != std::errc() || end != v.data() + v.size()) return "not a whole number from 0 to 18446744073709551615: " + v;
+            return {};
+          },
+          "SEED"));
+  app.add_flag("--dev", dev, "Development build: test-build services, verbose optional logs");
   app.add_option("--data-dir", dataDir, "Folder of the saved data (default ~/.local/share/sealcast)");
   app.add_option("--content", content, "Content folder");
   app.add_option("--generated", generated, "Generated-content folder");
@@ -42,12 +58,22 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& exitCode
   cl.engine.headless = false;
   try {
     app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
+  } catch (const CLI::CallForHelp& e) {
     exitCode = app.exit(e);
+    return std::nullopt;
+  } catch (const CLI::CallForAllHelp& e) {
+    exitCode = app.exit(e);
+    return std::nullopt;
+  } catch (const CLI::ParseError& e) {
+    // One line and the usual exit code of a bad command line.
+    std::fprintf(stderr, "sealcast: %s (see --help)\n", e.what());
+    exitCode = 2;
     return std::nullopt;
   }
   if (!cl.engine.headless && !cl.engine.screenshotPath.empty() && cl.frames <= 0) cl.frames = 3;
-  cl.engine.seed = seedGiven ? seed : 0;
+  cl.engine.seed = 0;
+  if (!seedText.empty()) std::from_chars(seedText.data(), seedText.data() + seedText.size(), cl.engine.seed);
+  cl.engine.development = SC_DEVELOPMENT_DEFAULT || dev;
   cl.dataDirGiven = !dataDir.empty();
   if (!cl.recordFile.empty() && !cl.replayFile.empty()) {
     std::fprintf(stderr, "--record and --replay cannot be used together\n");

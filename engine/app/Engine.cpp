@@ -1,9 +1,12 @@
 #include "engine/app/Engine.h"
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <thread>
 
 #include "engine/core/Background.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/Resources.h"
@@ -14,6 +17,31 @@ namespace sc {
 
 namespace {
 Engine* g_engine = nullptr;
+// SIGINT/SIGTERM ask for a normal quit, so the save and the quit hooks run; a second signal of
+// the same kind ends the process at once (SA_RESETHAND).
+std::atomic<int> g_signal{0};
+extern "C" void OnQuitSignal(int sig) { g_signal.store(sig); }
+
+class QuitSignals {
+ public:
+  QuitSignals() {
+    g_signal.store(0);
+    struct sigaction sa {};
+    sa.sa_handler = OnQuitSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &sa, &oldInt_);
+    sigaction(SIGTERM, &sa, &oldTerm_);
+  }
+  ~QuitSignals() {
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGTERM, &oldTerm_, nullptr);
+  }
+  int received() const { return g_signal.load(); }
+
+ private:
+  struct sigaction oldInt_ {}, oldTerm_ {};
+};
 }
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
@@ -49,7 +77,9 @@ void Engine::Init() {
 void Engine::RunFrame(float unscaledDelta) {
   World& w = world_;
   for (auto& s : systems_)
-    if (!s->PollEvents()) quit_ = true;
+    Guarded(s->name(), nullptr, [&] {
+      if (!s->PollEvents()) quit_ = true;
+    });
   if (auto bg = Background::Take(); bg && *bg != background_) {
     background_ = *bg;
     Log::Info(background_ ? "window in the background: game paused" : "window back: game resumed");
@@ -71,7 +101,7 @@ void Engine::RunFrame(float unscaledDelta) {
     ++steps;
     w.RunFixedUpdate();
     t.inFixedStep = true;
-    for (auto& s : systems_) s->FixedStep(t.fixedDeltaTime);
+    for (auto& s : systems_) Guarded(s->name(), nullptr, [&] { s->FixedStep(t.fixedDeltaTime); });
     t.inFixedStep = false;
     w.RunFixedWaits();
     w.RunStarts();  // objects made during the step start before the next one
@@ -80,13 +110,13 @@ void Engine::RunFrame(float unscaledDelta) {
 
   w.RunUpdate();
   w.RunWaits();
-  for (auto& s : systems_) s->Update(t.deltaTime, t.unscaledDeltaTime);
+  for (auto& s : systems_) Guarded(s->name(), nullptr, [&] { s->Update(t.deltaTime, t.unscaledDeltaTime); });
   w.RunLateUpdate();
-  for (auto& s : systems_) s->LateUpdate();
-  for (auto& s : systems_) s->Render();
-  w.RunEndOfFrame();
-  SceneManager::ProcessPending();
-  for (auto& s : systems_) s->EndFrame();
+  for (auto& s : systems_) Guarded(s->name(), nullptr, [&] { s->LateUpdate(); });
+  for (auto& s : systems_) Guarded(s->name(), nullptr, [&] { s->Render(); });
+  Guarded("the end of the frame", nullptr, [&] { w.RunEndOfFrame(); });
+  Guarded("a scene load", nullptr, [] { SceneManager::ProcessPending(); });
+  for (auto& s : systems_) Guarded(s->name(), nullptr, [&] { s->EndFrame(); });
 }
 
 int Engine::Run(int maxFrames) {
@@ -97,7 +127,13 @@ int Engine::Run(int maxFrames) {
   const auto frameBudget = std::chrono::microseconds(16667);
   int frames = 0;
   bool wasBackground = false;
+  QuitSignals signals;
   while (!quit_ && (maxFrames <= 0 || frames < maxFrames)) {
+    if (int sig = signals.received()) {
+      Log::Info(Str("signal ", sig, " received; quitting"));
+      RequestQuit(128 + sig);
+      break;
+    }
     auto start = Clock::now();
     float dt = kHeadlessFrame;
     if (!config_.headless) {
@@ -109,7 +145,8 @@ int Engine::Run(int maxFrames) {
     if (wasBackground) dt = kHeadlessFrame;
     last = start;
     if (deltaFilter_) dt = deltaFilter_(dt);
-    RunFrame(dt);
+    // Whatever still escapes a frame (a guard covers each call) is logged and the game goes on.
+    Guarded("a frame", nullptr, [&] { RunFrame(dt); });
     ++frames;
     ++framesRun_;
     wasBackground = background_;
@@ -139,7 +176,7 @@ void Engine::RequestQuit(int code) {
 void Engine::SetApplicationPaused(bool paused) {
   world_.BroadcastApplicationPause(paused);
   world_.BroadcastApplicationFocus(!paused);
-  for (auto& s : systems_) s->OnApplicationPause(paused);
+  for (auto& s : systems_) Guarded(s->name(), nullptr, [&] { s->OnApplicationPause(paused); });
 }
 
 void Engine::Shutdown() {
@@ -148,14 +185,14 @@ void Engine::Shutdown() {
   if (initialised_) {
     world_.SetQuitting(true);
     world_.BroadcastApplicationQuit();
-    for (auto& s : systems_) s->OnApplicationQuit();
+    for (auto& s : systems_) Guarded(s->name(), nullptr, [&] { s->OnApplicationQuit(); });
   }
   world_.SetQuitting(true);
   Background::Clear();
-  world_.DestroyAll();
+  Guarded("the final clean-up", nullptr, [&] { world_.DestroyAll(); });
   Resources::UnloadAll();
   SceneManager::onSceneLoaded().Unsubscribe(sceneLoadedSub_);
-  for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) (*it)->Shutdown();
+  for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) Guarded((*it)->name(), nullptr, [&] { (*it)->Shutdown(); });
   systems_.clear();
 }
 

@@ -13,6 +13,7 @@
 // Update) or, for WaitForFixedUpdate, after the physics step. A wait never resumes in the frame
 // it began. The sequence is dropped, never resumed, when its owner is disabled, deactivated or
 // destroyed.
+#include "engine/core/Guard.h"
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -59,7 +60,16 @@ class Task {
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
-    void unhandled_exception() { std::terminate(); }
+    // The sequence that threw ends (logged once); a sequence awaiting it goes on.
+    void unhandled_exception() {
+      try {
+        throw;
+      } catch (const std::exception& e) {
+        ReportException("a wait sequence", nullptr, e.what());
+      } catch (...) {
+        ReportException("a wait sequence", nullptr, "an exception that is not a std::exception");
+      }
+    }
   };
 
   Task() = default;

@@ -108,6 +108,7 @@ bool FieldTraits<Color>::load(const Json& j, Color& c, FieldLoadContext&) {
 namespace detail {
 
 Object* GameObjectAsObject(GameObject* go) { return go; }
+std::type_index GameObjectType() { return std::type_index(typeid(GameObject)); }
 Object* TransformOf(GameObject* go) { return go ? go->transform() : nullptr; }
 
 Component* FindComponentByCast(GameObject* go, const std::function<bool(Component*)>& test) {

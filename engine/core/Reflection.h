@@ -28,6 +28,13 @@
 namespace sc {
 
 using Json = nlohmann::json;
+
+// JSON text for files, logs and requests. Stored and device strings may hold bytes that are not
+// UTF-8; they become U+FFFD instead of making the serialiser throw.
+template <class J>
+std::string JsonText(const J& j, int indent = -1) {
+  return j.dump(indent, ' ', false, J::error_handler_t::replace);
+}
 class Component;
 class GameObject;
 class Transform;
@@ -297,6 +304,7 @@ namespace detail {
 bool ResolveRefSpec(const Json& j, std::type_index assetType, FieldLoadContext& ctx,
                     std::function<Object*(GameObject*)> pick, std::function<void(Object*)> set);
 Object* GameObjectAsObject(GameObject* go);
+std::type_index GameObjectType();  // typeid(GameObject), where the type is complete
 Component* FindComponentByCast(GameObject* go, const std::function<bool(Component*)>& test);
 }  // namespace detail
 
@@ -457,7 +465,7 @@ bool FieldTraits<Ref<T>>::load(const Json& j, Ref<T>& v, FieldLoadContext& ctx) 
       return detail::FindComponentByCast(go, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
     else return nullptr;
   };
-  std::type_index assetType = (isGameObject || isComponent || isTransform) ? std::type_index(typeid(GameObject)) : std::type_index(typeid(T));
+  std::type_index assetType = (isGameObject || isComponent || isTransform) ? detail::GameObjectType() : std::type_index(typeid(T));
   Ref<T>* target = &v;
   return detail::ResolveRefSpec(j, assetType, ctx, pick, [target](Object* o) {
     if constexpr (isGameObject || isComponent || isTransform) {

@@ -1,5 +1,7 @@
 #include "engine/core/World.h"
 
+#include "engine/core/Guard.h"
+
 #include <algorithm>
 #include <typeinfo>
 
@@ -141,7 +143,7 @@ void World::CallAwakeEnable(GameObject* go) {
     if (!b->awoken_) {
       b->awoken_ = true;
       Register(b);
-      b->Awake();
+      Guarded("Awake", b, [&] { b->Awake(); });
     }
     if (b->alive() && b->enabled_ && !b->enableCalled_ && go->activeInHierarchy_) EnableBehaviour(b);
   }
@@ -153,14 +155,14 @@ void World::EnableBehaviour(Behaviour* b) {
     b->inStartQueue_ = true;
     startQueue_.emplace_back(b);
   }
-  b->OnEnable();
+  Guarded("OnEnable", b, [&] { b->OnEnable(); });
 }
 
 void World::DisableBehaviour(Behaviour* b) {
   if (!b->enableCalled_) return;
   b->enableCalled_ = false;
   ++b->coGeneration_;  // drops its waits
-  b->OnDisable();
+  Guarded("OnDisable", b, [&] { b->OnDisable(); });
 }
 
 void World::Register(Behaviour* b) {
@@ -232,7 +234,7 @@ void World::OnComponentAttached(GameObject* go, Component* c) {
   if (go->activeInHierarchy_) {
     b->awoken_ = true;
     Register(b);
-    b->Awake();
+    Guarded("Awake", b, [&] { b->Awake(); });
     if (b->alive() && b->enabled_ && !b->enableCalled_ && go->activeInHierarchy_) EnableBehaviour(b);
   }
 }
@@ -258,7 +260,7 @@ void World::OnBehaviourEnabledChanged(Behaviour* b) {
     if (!b->awoken_) {
       b->awoken_ = true;
       Register(b);
-      b->Awake();
+      Guarded("Awake", b, [&] { b->Awake(); });
     }
     if (!b->enableCalled_) EnableBehaviour(b);
   } else {
@@ -325,7 +327,7 @@ void World::DestroyComponentNow(Component* c) {
     if (b->destroyCalled_) return;
     b->destroyCalled_ = true;
     DisableBehaviour(b);
-    if (b->awoken_) b->OnDestroy();
+    if (b->awoken_) Guarded("OnDestroy", b, [&] { b->OnDestroy(); });
     Unregister(b);
   }
   c->MarkDestroyed();
@@ -352,7 +354,7 @@ void World::DestroyGameObjectNow(GameObject* go) {
       auto* b = static_cast<Behaviour*>(c);
       if (b->awoken_ && !b->destroyCalled_) {
         b->destroyCalled_ = true;
-        b->OnDestroy();
+        Guarded("OnDestroy", b, [&] { b->OnDestroy(); });
       }
     }
   }
@@ -443,7 +445,7 @@ void World::RunStarts() {
       b->inStartQueue_ = false;
       if (!b->started_ && b->enableCalled_ && b->isActiveAndEnabled()) {
         b->started_ = true;
-        b->Start();
+        Guarded("Start", b, [&] { b->Start(); });
       }
     }
   }
@@ -454,7 +456,7 @@ void World::RunFixedUpdate() {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enableCalled_) b->FixedUpdate();
+    if (b && b->started_ && b->enableCalled_) Guarded("FixedUpdate", b, [&] { b->FixedUpdate(); });
   }
   time_.fixedTime += time_.fixedDeltaTime;
   time_.inFixedStep = false;
@@ -464,7 +466,7 @@ void World::RunUpdate() {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enableCalled_) b->Update();
+    if (b && b->started_ && b->enableCalled_) Guarded("Update", b, [&] { b->Update(); });
   }
 }
 
@@ -472,7 +474,7 @@ void World::RunLateUpdate() {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enableCalled_) b->LateUpdate();
+    if (b && b->started_ && b->enableCalled_) Guarded("LateUpdate", b, [&] { b->LateUpdate(); });
   }
 }
 
@@ -517,18 +519,18 @@ void World::BroadcastApplicationPause(bool paused) {
   auto copy = behaviours_;
   std::vector<Ref<Behaviour>> refs(copy.begin(), copy.end());
   for (auto& r : refs)
-    if (Behaviour* b = r.get(); b && b->enableCalled_) b->OnApplicationPause(paused);
+    if (Behaviour* b = r.get(); b && b->enableCalled_) Guarded("OnApplicationPause", b, [&] { b->OnApplicationPause(paused); });
 }
 void World::BroadcastApplicationFocus(bool focused) {
   std::vector<Ref<Behaviour>> refs(behaviours_.begin(), behaviours_.end());
   for (auto& r : refs)
-    if (Behaviour* b = r.get(); b && b->enableCalled_) b->OnApplicationFocus(focused);
+    if (Behaviour* b = r.get(); b && b->enableCalled_) Guarded("OnApplicationFocus", b, [&] { b->OnApplicationFocus(focused); });
 }
 void World::BroadcastApplicationQuit() {
   quitting_ = true;
   std::vector<Ref<Behaviour>> refs(behaviours_.begin(), behaviours_.end());
   for (auto& r : refs)
-    if (Behaviour* b = r.get(); b && b->awoken_) b->OnApplicationQuit();
+    if (Behaviour* b = r.get(); b && b->awoken_) Guarded("OnApplicationQuit", b, [&] { b->OnApplicationQuit(); });
 }
 
 // ---- wait sequences --------------------------------------------------------------------------
@@ -617,12 +619,12 @@ void World::RunCoroutinePass(bool fixed) {
       const WaitState& w = leaf.promise().wait;
       bool ready = fixed ? (w.kind == WaitKind::FixedUpdate) : (w.kind != WaitKind::FixedUpdate && WaitDone(w));
       if (!ready) continue;
-      leaf.resume();
+      leaf.resume();  // an exception inside ends the sequence (Task::unhandled_exception)
     } else {
       if (fixed || !WaitDone(coroutines_[i].wait)) continue;
       auto fn = std::move(coroutines_[i].callback);
       coroutines_[i].cancelled = true;
-      fn();
+      Guarded("a delayed call", nullptr, fn);
     }
   }
 }

@@ -69,7 +69,7 @@ void ApplyNode(BuildState& st, GameObject* go, const Json& node, const std::stri
     int layer = -1;
     if (l.is_number_integer()) layer = l.get<int>();
     else if (l.is_string()) layer = Layers::NameToLayer(l.get<std::string>());
-    if (layer < 0 || layer > 31) Warn(st, path, Str("unknown layer ", l.dump()));
+    if (layer < 0 || layer > 31) Warn(st, path, Str("unknown layer ", JsonText(l)));
     else go->SetLayer(layer);
   }
   if (node.contains("tag")) {

@@ -144,8 +144,10 @@ WebRequestId WebClient::Start(const char* method, const std::string& url, const 
   curl_easy_setopt(e, CURLOPT_WRITEDATA, r.get());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocols(url));
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  // A redirected POST stays a POST with its body (curl would send a GET after 301, 302, 303).
+  curl_easy_setopt(e, CURLOPT_POSTREDIR, long(CURL_REDIR_POST_ALL));
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -171,8 +173,15 @@ WebRequestId WebClient::Start(const char* method, const std::string& url, const 
   return id;
 }
 
+const char* WebClient::RedirectProtocols(const std::string& url) {
+  // An encrypted request is never followed onto plain http (its body and identity would leak).
+  const bool secure = url.size() >= 8 && SameHeaderName(url.substr(0, 8), "https://");
+  return secure ? "https" : "http,https";
+}
+
 void WebClient::Reject(WebRequestId id, WebCallback callback, std::string error) {
-  Log::Warning("net: " + error);
+  // The receiver of the answer reports it; only an answer nobody waits for is logged here.
+  if (!callback) Log::Warning("net: " + error);
   WebResponse res;
   res.error = std::move(error);
   finished_.push_back({id, std::move(callback), std::move(res)});
@@ -202,7 +211,7 @@ void WebClient::Finish(Request* r, int code) {
   } else {
     res.ok = true;
   }
-  if (!res.ok) Log::Warning(Str("net: ", r->method, " ", r->safeUrl, " failed: ", res.error));
+  if (!res.ok && !r->callback) Log::Warning(Str("net: ", r->method, " ", r->safeUrl, " failed: ", res.error));
   const WebRequestId id = r->id;
   WebCallback cb = std::move(r->callback);
   Release(r);

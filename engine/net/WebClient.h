@@ -62,6 +62,8 @@ class WebClient {
   // Percent-encodes everything but unreserved characters (A-Z a-z 0-9 - . _ ~), byte by byte,
   // for use as a query value.
   static std::string Escape(std::string_view text);
+  // Protocols a request to `url` may be redirected to: https only once it is https.
+  static const char* RedirectProtocols(const std::string& url);
 
   // The client the NetSystem polls each frame (created on first use).
   static WebClient& Main();

@@ -41,7 +41,7 @@ int StandInHeaderBidding::RequestBid(const std::string& slotId, BidKind kind, in
     double lo = settings_.priceMin, hi = settings_.priceMax;
     r.price = std::round((lo >= hi ? lo : std::uniform_real_distribution<double>(lo, hi)(rng_)) * 100) / 100;
     r.bidder = "LocalBidder";
-    r.payload = Json{{"bidder", r.bidder}, {"price", r.price}, {"slot", slotId}, {"size", Str(width, "x", height)}}.dump();
+    r.payload = JsonText(Json{{"bidder", r.bidder}, {"price", r.price}, {"slot", slotId}, {"size", Str(width, "x", height)}});
   }
   queue_.After(settings_.delay, [this, id, r, done] {
     if (std::find(cancelled_.begin(), cancelled_.end(), id) != cancelled_.end()) return;

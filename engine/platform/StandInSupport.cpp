@@ -1,5 +1,10 @@
 #include "engine/platform/StandInSupport.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -32,7 +37,16 @@ void StandInRecord::Append(const std::string& channel, Json record) {
   line["frame"] = Time::frameCount();
   line["realtime"] = std::round(Time::unscaledTimeAsDouble() * 1000.0) / 1000.0;
   for (auto& [k, v] : record.items()) line[k] = v;
-  std::ofstream out(FileOf(channel), std::ios::app);
+  // Each record file is capped: past the limit it becomes "<channel>.jsonl.1" (replacing the
+  // previous one) and a new file starts, so a long session keeps the latest records only.
+  const std::filesystem::path file = FileOf(channel);
+  const auto size = std::filesystem::file_size(file, ec);
+  if (!ec && size >= kMaxRecordFileBytes) {
+    std::filesystem::path old = file;
+    old += ".1";
+    std::filesystem::rename(file, old, ec);
+  }
+  std::ofstream out(file, std::ios::app);
   if (!out) {
     static bool warned = false;
     if (!warned) Log::Warning(Str("[StandIn] cannot write ", FileOf(channel).string(), "; records are not kept"));
@@ -103,14 +117,32 @@ bool WriteDataFile(const std::filesystem::path& file, const Json& content) {
   std::filesystem::create_directories(file.parent_path(), ec);
   std::filesystem::path tmp = file;
   tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << content.dump(2);
-    if (!out.good()) return false;
+  const std::string text = JsonText(content, 2);
+  // Written, flushed to the disk, then renamed over the old file (and the folder flushed), so
+  // a crash or power cut leaves the old file or the new one, never a torn one.
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  const bool ok = done == text.size() && ::fsync(fd) == 0;
+  ::close(fd);
+  if (!ok) {
+    std::filesystem::remove(tmp, ec);
+    return false;
   }
   std::filesystem::rename(tmp, file, ec);
-  return !ec;
+  if (ec) return false;
+  const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
 }
 
 }  // namespace sc

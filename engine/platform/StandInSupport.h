@@ -17,6 +17,8 @@ namespace sc {
 // frame number and the real time since start, so a person can follow what was sent and when.
 class StandInRecord {
  public:
+  // A record file that reaches this size is rotated to "<file>.1".
+  static constexpr std::uintmax_t kMaxRecordFileBytes = std::uintmax_t(1) << 20;
   static void SetDataDir(const std::filesystem::path& dataDir);
   static std::filesystem::path FileOf(const std::string& channel);
   static void Append(const std::string& channel, Json record);

@@ -26,6 +26,28 @@ using Value = std::variant<int, float, std::string>;
 
 std::string PathText(const std::filesystem::path& p) { return p.string(); }
 
+std::uintmax_t SizeOr0(const std::filesystem::path& p) {
+  std::error_code ec;
+  const auto n = std::filesystem::file_size(p, ec);
+  return ec ? 0 : n;
+}
+
+// "file:" URI of a path, for SQLite's URI parameters.
+std::string FileUri(const std::filesystem::path& p) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out = "file:";
+  for (unsigned char c : std::filesystem::absolute(p).string()) {
+    if (c == '?' || c == '#' || c == '%' || c <= 0x20 || c >= 0x7f) {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
+
 // Name for a file set aside: "<file>.damaged-YYYYMMDD-HHMMSS", with a counter if taken.
 std::filesystem::path DamagedName(const std::filesystem::path& file) {
   std::time_t now = std::time(nullptr);
@@ -165,9 +187,28 @@ class Store {
     return rc;
   }
 
+  // Journal files left behind without write permission (by a run on a read-only save: SQLite
+  // gives them the save's mode) would make every later run read-only; they are ours to fix.
+  void RestoreSideFiles() {
+    if (access(PathText(path_).c_str(), W_OK) != 0) return;
+    for (const char* suffix : {"-wal", "-shm"}) {
+      const std::filesystem::path side = path_.string() + suffix;
+      std::error_code ec;
+      if (!std::filesystem::exists(side, ec) || access(PathText(side).c_str(), W_OK) == 0) continue;
+      std::filesystem::permissions(side, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::add, ec);
+      if (!ec) Log::Info(Str("prefs: ", PathText(side), " was left read-only; it is writable again"));
+    }
+  }
+
   PrefsMode OpenFile(bool mayRecover) {
     std::error_code ec;
-    const bool existed = std::filesystem::exists(path_, ec) && std::filesystem::file_size(path_, ec) > 0;
+    const bool present = std::filesystem::exists(path_, ec);
+    // In WAL mode a first commit may sit in "-wal" with the main file still empty.
+    const bool walData = SizeOr0(path_.string() + "-wal") > 0;
+    const bool existed = present && (SizeOr0(path_) > 0 || walData);
+    if (present && !existed && mayRecover) return Damaged("the file is empty (0 bytes), a save that was cut short", true);
+    RestoreSideFiles();
     int rc = sqlite3_open_v2(PathText(path_).c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return Fallback(rc, mayRecover);
     sqlite3_extended_result_codes(db_, 1);
@@ -273,7 +314,11 @@ class Store {
     CloseDb();
     cache.clear();
     bool loaded = false;
-    if (sqlite3_open_v2(PathText(path_).c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    // Without a write-ahead log to replay, the file is read as immutable: nothing is created
+    // beside it (a read-only folder cannot take journal files, and leftovers would outlive us).
+    const bool walData = SizeOr0(path_.string() + "-wal") > 0;
+    const std::string uri = FileUri(path_) + (walData ? "" : "?immutable=1");
+    if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
       sqlite3_busy_timeout(db_, 200);
       int version = 0;
       loaded = QueryInt("PRAGMA user_version", version) == SQLITE_OK && version <= kFormatVersion && Load() == SQLITE_OK;

@@ -1,5 +1,6 @@
 #include "casting/Player.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "casting/Character.h"
@@ -14,6 +15,7 @@
 #include "menus/MenuHome.h"
 #include "services/ADataManager.h"
 #include "services/AResourcesManager.h"
+#include "services/KxIntegerExtensions.h"
 
 namespace Oxvale {
 
@@ -144,10 +146,21 @@ void Player::ManageCoins(float coinDiff) {
                  [self](float v) {
                    if (!self) return;
                    self->_tempCoin = v;
-                   if (self->_textCoin) self->_textCoin->text = std::to_string(int(self->_tempCoin));
+                   self->ShowCoins(self->_tempCoin);
                  },
                  coinCount, 0.5f, this)
       .SetEase(sc::Ease::Linear);
+}
+
+void Player::ShowCoins(float shown) {
+  sc::ui::Text* t = _textCoin.get();
+  if (!t) return;
+  // The whole balance while it fits the counter, else its short form (12.3K).
+  const long long n = std::isfinite(shown) ? (long long)std::clamp(double(shown), -9.0e15, 9.0e15) : 0;
+  t->text = std::to_string(n);
+  const sc::ui::RectTransform* rt = t->rectTransform();
+  const float width = rt ? (rt->rect().width > 0 ? rt->rect().width : rt->sizeDelta.x) : 0;
+  if (width > 0 && t->preferredWidth() > width) t->text = Brisklib::KxIntegerExtensions::ToShort(n);
 }
 
 void Player::CoinPulse(float t, float coinDiff) {

@@ -47,6 +47,8 @@ class Player : public KXBehaviour {
   void CoinPulse(float t, float coinDiff);
   // The coin icon's authored scale, where every pulse ends.
   sc::Vec3 _iCoinRestScale{1, 1, 1};
+  // Writes `shown` coins into the counter, shortened when the whole number would not fit.
+  void ShowCoins(float shown);
   std::unique_ptr<sc::PanGesture> _pan;
 };
 

@@ -54,7 +54,10 @@ void Game::Start() {
 
 void Game::set_state(States s) {
   if (s == _state) return;
+  const States previous = _state;
   _state = s;
+  // Leaving a level for Home (the HUD's Home button) ends it, as a loss for the record.
+  if (previous == States::Playing && s == States::Home && KXMANAGER) KXMANAGER->OnGameFinished(false, 0);
   onStateChange.Raise(s);
   switch (s) {
     case States::None: break;
@@ -89,6 +92,11 @@ void Game::EnterPlaying() {
   HideAllMenus();
   if (CAM && CAM->cutsceneAnim) CAM->cutsceneAnim->SetEnabled(true);
   if (menuGame) menuGame->Display();
+  if (!map) {
+    // Nothing to play (no map template loads): the empty level is cleared, never endless.
+    sc::Log::Warning("Game: this level has no map; it counts as cleared");
+    InvokeCallback(0.5f, [this] { Win(); });
+  }
 }
 
 void Game::EnterLose() {

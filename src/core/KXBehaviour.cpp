@@ -1,10 +1,13 @@
 #include "core/KXBehaviour.h"
 
+#include <algorithm>
+
 #include "casting/Player.h"
 #include "core/Cam.h"
 #include "core/DataManager.h"
 #include "core/Game.h"
 #include "core/ResourcesManager.h"
+#include "engine/platform/Keyboard.h"
 #include "engine/render/Screen.h"
 #include "services/KXManager.h"
 
@@ -54,6 +57,31 @@ sc::Task KXBehaviour::_InvokeCallback(float delay, std::function<void()> lambda,
   if (unscaleTIme) co_await sc::WaitForSecondsRealtime(delay);
   else co_await sc::WaitForSeconds(delay);
   if (lambda) lambda();
+}
+
+void KXBehaviour::OpenKeyboard(std::function<void(const std::string&)> action, const std::string& text, int keyboardType,
+                               bool autocorrection, bool multiline, bool secure, bool alert,
+                               const std::string& textPlaceholder, int characterLimit) {
+  _keyboardAction = std::move(action);
+  sc::KeyboardOptions o;
+  o.type = keyboardType >= 0 && keyboardType <= int(sc::KeyboardType::Search) ? sc::KeyboardType(keyboardType)
+                                                                              : sc::KeyboardType::Default;
+  o.autocorrection = autocorrection;
+  o.multiline = multiline;
+  o.secure = secure;
+  o.alert = alert;
+  o.placeholder = textPlaceholder;
+  o.characterLimit = std::max(0, characterLimit);
+  _keyboard = sc::OnScreenKeyboard::Open(text, o);
+  if (_keyboard) StartCoroutine(WaitKeyboardDone());
+}
+
+sc::Task KXBehaviour::WaitKeyboardDone() {
+  // The session this wait belongs to: a later OpenKeyboard replaces `_keyboard`.
+  std::shared_ptr<sc::KeyboardSession> session = _keyboard;
+  while (session && session->active()) co_await sc::NextFrame();
+  if (session && session->status() == sc::KeyboardStatus::Done && _keyboardAction && _keyboard == session)
+    _keyboardAction(session->text());
 }
 
 float KXBehaviour::ScreenScaleW() { return float(sc::Screen::width()) / kReferenceWidth; }

@@ -4,9 +4,14 @@
 // callbacks that die with the component, the screen scale against the 1248 × 2688 reference,
 // the on-screen keyboard, and a destruction hook that is skipped while the program quits.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Core.h"
+
+namespace sc {
+class KeyboardSession;
+}
 
 namespace Oxvale {
 
@@ -70,7 +75,7 @@ class KXBehaviour : public sc::Behaviour {
                     const std::string& textPlaceholder = "", int characterLimit = 0);
 
  protected:
-  int _keyboard = 0;  // keyboard session handle, 0 when none
+  std::shared_ptr<sc::KeyboardSession> _keyboard;  // the keyboard opened by OpenKeyboard, or none
   std::function<void(const std::string&)> _keyboardAction;
 
  private:

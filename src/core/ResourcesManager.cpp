@@ -36,7 +36,13 @@ Map* ResourcesManager::GetMap() {
   int count = int(_maps.size());
   if (n >= count) n = sc::Random::Range(std::min(ignoreFirstMapRandom, count - 1), count);
   if (n < 0) n = 0;
-  mapLast = sc::Ref<Map>(_GetMap(n));
+  Map* m = _GetMap(n);
+  // A missing map template is replaced by the first one of the catalogue that loads.
+  for (int i = 0; !m && i < count; ++i) {
+    m = _GetMap(i);
+    if (m) sc::Log::Warning(sc::Str("ResourcesManager: map ", n, " is unusable; this level plays map ", i));
+  }
+  mapLast = sc::Ref<Map>(m);
   return mapLast.get();
 }
 

@@ -93,8 +93,21 @@ void Step::StartStep() {
   }
   // Enemies destroyed meanwhile are skipped, so a wave always starts.
   std::vector<sc::Ref<Enemy>> wave = enemies;
+  int live = 0;
   for (auto& e : wave)
-    if (e) e->Activation();
+    if (e) {
+      e->Activation();
+      ++live;
+    }
+  if (live == 0) {
+    // A wave whose enemies failed to load (or were all destroyed) is cleared, never a wait
+    // without end.
+    sc::Log::Warning(sc::Str("Step '", gameObject()->name(), "': no enemy in this wave; it counts as cleared"));
+    enemies.clear();
+    InvokeCallback(1.0f, [] {
+      if (GAME && GAME->map) GAME->map->NextStep(false);
+    });
+  }
 }
 
 void Step::CheckEndStep(Enemy* enemy) {

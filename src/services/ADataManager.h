@@ -40,7 +40,7 @@ class ADataManager {
   }
   template <class T>
   static void SetObject(const std::string& key, const T& value) {
-    SetString(key, sc::Json(value).dump());
+    SetString(key, sc::JsonText(sc::Json(value)));
   }
   template <class T>
   static std::vector<T> GetArray(const std::string& key, const std::string& value = "[]") {
@@ -48,7 +48,7 @@ class ADataManager {
   }
   template <class T>
   static void SetArray(const std::string& key, const std::vector<T>& value) {
-    SetString(key, sc::Json(value).dump());
+    SetString(key, sc::JsonText(sc::Json(value)));
   }
 
   // Parses JSON text; null when it is not valid JSON (logged with the key).

@@ -279,9 +279,9 @@ void AnalyticsManager::AddCustomEvent(int key, int amount) {
   AddEvent("custom_event_" + std::to_string(key), amount);
 }
 
-std::string AnalyticsManager::GetAppJson() const { return _appData ? _appData->ToJson().dump() : "null"; }
+std::string AnalyticsManager::GetAppJson() const { return _appData ? sc::JsonText(_appData->ToJson()) : "null"; }
 std::string AnalyticsManager::GetSessionJson() const {
-  return _appData && _appData->session ? _appData->session->ToJson().dump() : "null";
+  return _appData && _appData->session ? sc::JsonText(_appData->session->ToJson()) : "null";
 }
 
 std::string AnalyticsManager::GetUrlEmpty(const std::string& action) const { return RequestManager::GetUrlEmptyStatic("analytics/" + action); }

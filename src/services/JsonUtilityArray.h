@@ -19,7 +19,7 @@ class JsonUtilityArray {
   template <class T>
   static std::string ToJson(const std::vector<T>& data) {
     ObjectJson<T> wrapper{data};
-    std::string text = sc::Json{{"data", wrapper.data}}.dump();
+    std::string text = sc::JsonText(sc::Json{{"data", wrapper.data}});
     return text.substr(8, text.size() - 9);
   }
   // The records of an array text; empty (with a log line) when the text is no such array.

@@ -152,14 +152,26 @@ bool KXDataManager::IsMmpEventSent(const std::string& name) const { return AData
 void KXDataManager::SetMmpEventSent(const std::string& name, bool value) { ADataManager::SetBool(MMP_EVENT + name, value); }
 
 void KXDataManager::CheckMmpEvent(int value, const std::vector<int>& milestones, const std::string& endString) {
-  for (int milestone : milestones) {
-    std::string name = std::to_string(value) + endString;
-    if (value != milestone || IsMmpEventSent(name)) continue;
-    KXManager* m = kxManager();
-    if (m && m->mmpManager) m->mmpManager->SendEvent(name);
-    else sc::Log::Debug("[Brisklib] KXDataManager : no measurement service; " + name + " reaches no partner");
+  KXManager* m = kxManager();
+  // A milestone counts as sent only once a partner took it.
+  auto send = [&](const std::string& name) {
+    if (!m || !m->mmpManager || !m->mmpManager->SendEvent(name)) return false;
     SetMmpEventSent(name, true);
     LogAnalyticsEvent("kx_" + name);
+    return true;
+  };
+  // Milestones reached while no partner had started (stored as not sent) go out with the next check.
+  for (int milestone : milestones) {
+    const std::string name = std::to_string(milestone) + endString;
+    if (milestone != value && ADataManager::HasKey(MMP_EVENT + name) && !IsMmpEventSent(name)) send(name);
+  }
+  for (int milestone : milestones) {
+    const std::string name = std::to_string(value) + endString;
+    if (value != milestone || IsMmpEventSent(name)) continue;
+    if (!send(name)) {
+      SetMmpEventSent(name, false);
+      sc::Log::Debug("[Brisklib] KXDataManager : no measurement partner has started; " + name + " waits for one");
+    }
     return;
   }
 }

@@ -14,7 +14,8 @@ class KXMeasurementService : public BaseManager {
   // Raised after every partner was started (main thread).
   sc::Event<> OnMmpsInit;
   // Forwards a named measurement event to every partner.
-  virtual void SendEvent(const std::string& eventName) = 0;
+  // True when at least one partner took the event.
+  virtual bool SendEvent(const std::string& eventName) = 0;
 };
 
 }  // namespace Oxvale::Brisklib

@@ -28,4 +28,29 @@ std::string KxIntegerExtensions::ToDisplay(int number) {
   return number < 0 ? "-" + out : out;
 }
 
+std::string KxIntegerExtensions::ToShort(long long number) {
+  const bool negative = number < 0;
+  // Unsigned, so the most negative value has a magnitude too.
+  unsigned long long n = negative ? 0ull - static_cast<unsigned long long>(number) : static_cast<unsigned long long>(number);
+  static const char* units[] = {"", "K", "M", "B", "T", "Q"};
+  int unit = 0;
+  unsigned long long scale = 1;
+  while (n / scale >= 1000 && unit < 5) {
+    scale *= 1000;
+    ++unit;
+  }
+  const unsigned long long whole = n / scale;
+  std::string out = std::to_string(whole);
+  if (unit > 0 && whole < 100) {
+    // One or two decimals, truncated, without trailing zeros.
+    const int decimals = whole < 10 ? 2 : 1;
+    unsigned long long frac = (n % scale) / (scale / (decimals == 2 ? 100 : 10));
+    std::string f = std::to_string(frac);
+    while (int(f.size()) < decimals) f.insert(f.begin(), '0');
+    while (!f.empty() && f.back() == '0') f.pop_back();
+    if (!f.empty()) out += "." + f;
+  }
+  return (negative ? "-" : "") + out + units[unit];
+}
+
 }  // namespace Oxvale::Brisklib

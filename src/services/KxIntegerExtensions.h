@@ -10,6 +10,9 @@ class KxIntegerExtensions {
   static std::string ToStringWithSuffix(int number);
   // Thousands separated by commas: 1234567 -> "1,234,567".
   static std::string ToDisplay(int number);
+  // Three significant digits and a unit, truncated so it never shows more than there is:
+  // 999 -> "999", 1234 -> "1.23K", 12399 -> "12.3K", 123456 -> "123K", 4567890 -> "4.56M".
+  static std::string ToShort(long long number);
 };
 
 }  // namespace Oxvale::Brisklib

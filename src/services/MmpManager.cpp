@@ -44,9 +44,11 @@ void MmpManager::Init() {
   OnMmpsInit.Raise();
 }
 
-void MmpManager::SendEvent(const std::string& eventName) {
+bool MmpManager::SendEvent(const std::string& eventName) {
+  bool sent = false;
   for (auto& mmp : _mmps)
-    if (mmp) mmp->SendEvent(eventName);
+    if (mmp && mmp->SendEvent(eventName)) sent = true;
+  return sent;
 }
 
 void MmpManager::SetConsent(bool consent) {
@@ -97,8 +99,10 @@ void AttributionManager::OnApplicationPause(bool paused) {
   if (!paused && gameObject()->activeInHierarchy() && _sdk) Init();
 }
 
-void AttributionManager::SendEvent(const std::string& eventName) {
-  if (_sdk) _sdk->SendEvent(eventName);
+bool AttributionManager::SendEvent(const std::string& eventName) {
+  if (!_sdk) return false;
+  _sdk->SendEvent(eventName);
+  return true;
 }
 
 void AttributionManager::SetConsent(bool consent) {

@@ -18,7 +18,8 @@ class MmpBaseManager : public BaseManager {
   SC_OBJECT(MmpBaseManager)
  public:
   virtual void Init() {}
-  virtual void SendEvent(const std::string&) {}
+  // True when the partner has started and took the event.
+  virtual bool SendEvent(const std::string&) { return false; }
   virtual void SetConsent(bool) {}
 };
 
@@ -33,7 +34,7 @@ class AttributionManager : public MmpBaseManager {
   void Awake() override;
   void OnApplicationPause(bool paused) override;
   void Init() override;
-  void SendEvent(const std::string& eventName) override;
+  bool SendEvent(const std::string& eventName) override;
   void SetConsent(bool consent) override;
   // Fills the record from a deferred deep-link answer; absent keys leave their fields alone.
   void FillAttribution(const std::map<std::string, std::string>& answer);
@@ -51,7 +52,7 @@ class MmpManager : public KXMeasurementService {
 
   void Awake() override;
   void Init();
-  void SendEvent(const std::string& eventName) override;
+  bool SendEvent(const std::string& eventName) override;
   void SetConsent(bool consent);
   const std::vector<sc::Ref<MmpBaseManager>>& mmps() const { return _mmps; }
 

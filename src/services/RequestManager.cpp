@@ -82,12 +82,14 @@ void RequestManager::SendGet(const std::string& uri, OnComplete action) {
   auto holder = std::make_shared<sc::WebRequestId>(0);
   const sc::WebRequestId id = _client->Get(uri, {}, [self, holder](const sc::WebResponse& r) {
     if (!self) return;
+    self->_inFlight.erase(*holder);
     auto it = self->_requests.find(*holder);
     if (it == self->_requests.end()) return;
     it->second.done = true;
     it->second.response = r;
   });
   *holder = id;
+  _inFlight[id] = "GET " + WithoutQuery(uri);
   Track(id, uri, std::move(action));
   DebugLog("[GET] " + uri);
 }
@@ -99,6 +101,7 @@ void RequestManager::SendPost(const std::string& uri, const std::string& data, O
   const bool tracked = bool(action);
   const std::string path = WithoutQuery(uri);
   sc::WebRequestId id = _client->Post(uri, data, {{"Content-Type", "application/json"}}, [self, holder, tracked, path](const sc::WebResponse& r) {
+    if (self) self->_inFlight.erase(*holder);
     if (!tracked) {
       // Nobody waits for this answer; a failure is still worth a line.
       if (!r.ok) sc::Log::Warning("[Brisklib - Request] POST " + path + " failed: " + (r.error.empty() ? "status " + std::to_string(r.status) : r.error));
@@ -111,6 +114,7 @@ void RequestManager::SendPost(const std::string& uri, const std::string& data, O
     it->second.response = r;
   });
   *holder = id;
+  _inFlight[id] = "POST " + path;
   Track(id, uri, std::move(action));
   DebugLog("[POST] " + uri + " = " + data);
 }
@@ -139,6 +143,9 @@ void RequestManager::Flush(double seconds) {
     _client->Poll();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  for (auto& [id, what] : _inFlight)
+    sc::Log::Warning(sc::Str("[Brisklib - Request] ", what, " got no answer within ", seconds, " s of quitting; it is dropped"));
+  _inFlight.clear();
 }
 
 std::string RequestManager::GetDeviceKey() const {

@@ -51,7 +51,8 @@ class RequestManager : public BaseManager {
   void DebugLog(const std::string& message) const;
 
   // Runs the web client until nothing is in flight or `seconds` of real time passed; used at
-  // quit so the last session record leaves before the engine drops the transfers.
+  // quit so the last session record leaves before the engine drops the transfers. Each request
+  // still without an answer then gets one line: it is dropped.
   void Flush(double seconds);
 
   static std::string Escape(const std::string& value) { return sc::WebClient::Escape(value); }
@@ -68,6 +69,8 @@ class RequestManager : public BaseManager {
   void Track(sc::WebRequestId id, const std::string& uri, OnComplete action);
   // In start order; delivered one per frame.
   std::map<sc::WebRequestId, Pending> _requests;
+  // Every request not answered yet, tracked or not: "POST <address without query>".
+  std::map<sc::WebRequestId, std::string> _inFlight;
   sc::WebClient* _client = nullptr;
 };
 

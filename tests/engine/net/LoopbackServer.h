@@ -27,6 +27,7 @@ class LoopbackServer {
       res.set_content("status body", "text/plain");
     });
     server_.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+    server_.Post("/moved-post", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/echo", 302); });
     server_.Get("/query", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.get_param_value("v"), "text/plain");
     });

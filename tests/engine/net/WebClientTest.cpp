@@ -120,8 +120,26 @@ TEST_F(WebClientEngine, DeadPortFailsWithoutBlockingTheFrame) {
   EXPECT_EQ(res->status, 0);
   EXPECT_EQ(res->body, "");
   EXPECT_FALSE(res->error.empty());
+  EXPECT_EQ(log.Count("failed"), 0) << "the receiver of the answer reports it, not the client too";
+
+  // An answer nobody receives is reported by the client, once, without the query.
+  WebClient::Main().Get(dead.Url("/hello?device_key=secret"));
+  FramesUntil([&] { return WebClient::Main().Pending() == 0; });
   EXPECT_EQ(log.Count("failed"), 1);
   EXPECT_FALSE(log.Contains("secret")) << "query values are not logged";
+}
+
+TEST_F(WebClientEngine, RedirectedPostStaysAPostAndHttpsNeverFallsBackToHttp) {
+  std::optional<WebResponse> res;
+  WebClient::Main().Post(server_.Url("/moved-post"), "{\"a\":1}", {{"Content-Type", "application/json"}}, Into(res));
+  FramesUntil([&] { return res.has_value(); });
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 201) << res->error;
+  EXPECT_EQ(res->body, "application/json|{\"a\":1}") << "the body reached the new address as a POST";
+  // curl follows a redirect only onto these protocols.
+  for (auto [url, allowed] : {std::pair{"https://api.example/v1", "https"}, {"HTTPS://api.example/", "https"},
+                              {"http://api.example/", "http,https"}})
+    EXPECT_STREQ(WebClient::RedirectProtocols(url), allowed) << url;
 }
 
 TEST_F(WebClientEngine, TimeoutFailsWhileFramesKeepRunning) {

@@ -149,13 +149,28 @@ TEST_F(ServicesTest, OnlyAWonMilestoneLevelSendsAndOnlyOnce) {
   EXPECT_EQ(std::count(events().begin(), events().end(), "kx_level_finished"), 4);
 }
 
-TEST_F(ServicesTest, AMilestoneWithoutPartnersIsMarkedSentAndNotQueued) {
+TEST_F(ServicesTest, AMilestoneNoPartnerTookIsKeptUntilOneDoes) {
   Launch();
-  data()->IncrementLevelPlayed(3, true);
-  EXPECT_TRUE(data()->IsMmpEventSent("3_level_reached"));
+  data()->IncrementLevelPlayed(3, true);  // no measurement service at all
+  EXPECT_FALSE(data()->IsMmpEventSent("3_level_reached"));
   RecordingMmp* mmp = AttachMmp(kx());
-  data()->IncrementLevelPlayed(3, true);
+  mmp->started = false;
+  data()->IncrementRewardedsNb();
+  data()->IncrementRewardedsNb();  // 2 rewarded: a milestone, but the partner has not started
   EXPECT_TRUE(mmp->sent.empty());
+  EXPECT_FALSE(data()->IsMmpEventSent("2_rewardeds_watched"));
+  EXPECT_EQ(std::count(events().begin(), events().end(), "kx_2_rewardeds_watched"), 0) << "nothing logged as sent";
+  EXPECT_EQ(std::count(events().begin(), events().end(), "kx_3_level_reached"), 0);
+
+  mmp->started = true;
+  data()->IncrementRewardedsNb();
+  data()->IncrementLevelPlayed(4, true);
+  EXPECT_EQ(mmp->sent, (std::vector<std::string>{"2_rewardeds_watched", "3_level_reached"})) << "held back, then sent once";
+  EXPECT_TRUE(data()->IsMmpEventSent("2_rewardeds_watched"));
+  EXPECT_TRUE(data()->IsMmpEventSent("3_level_reached"));
+  data()->IncrementLevelPlayed(5, true);
+  EXPECT_EQ(mmp->sent.back(), "5_level_reached");
+  EXPECT_EQ(std::count(mmp->sent.begin(), mmp->sent.end(), "3_level_reached"), 1);
 }
 
 TEST_F(ServicesTest, StoredValuesReachTheFileWhenTheGameGoesToTheBackground) {

@@ -100,7 +100,11 @@ class ServicesTest : public ::testing::Test {
 class RecordingMmp : public KXMeasurementService {
  public:
   std::vector<std::string> sent;
-  void SendEvent(const std::string& eventName) override { sent.push_back(eventName); }
+  bool started = true;  // a partner that has not started takes nothing
+  bool SendEvent(const std::string& eventName) override {
+    if (started) sent.push_back(eventName);
+    return started;
+  }
   const sc::TypeInfo& GetType() const override { return KXMeasurementService::StaticType(); }
 };
 

@@ -1,4 +1,6 @@
 // The resource loader and the small utilities.
+#include <climits>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -90,12 +92,18 @@ TEST(JsonUtilityArrayTest, BareArraysRoundTrip) {
 }
 
 TEST(KxExtensionsTest, TimesOrdinalsAndThousands) {
-  for (auto [s, text] : {std::pair{59.9f, "00:59"}, {3600.0f, "60:00"}, {125.7f, "02:05"}, {0.0f, "00:00"}})
+  for (auto [s, text] : {std::pair{59.9f, "00:59"}, {3600.0f, "60:00"}, {125.7f, "02:05"}, {0.0f, "00:00"},
+                         {std::nanf(""), "00:00"}, {INFINITY, "150000000000000:00"}, {-INFINITY, "-150000000000000:00"}})
     EXPECT_EQ(KxFloatExtensions::ToStringTime(s), text) << s;
   for (auto [n, text] : {std::pair{112, "112th"}, {22, "22nd"}, {1, "1st"}, {3, "3rd"}, {11, "11th"}, {13, "13th"}, {101, "101st"}, {0, "0th"}})
     EXPECT_EQ(KxIntegerExtensions::ToStringWithSuffix(n), text) << n;
   for (auto [n, text] : {std::pair{0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {-45000, "-45,000"}})
     EXPECT_EQ(KxIntegerExtensions::ToDisplay(n), text) << n;
+  // Truncated, never rounded up past what there is.
+  for (auto [n, text] : {std::pair{0LL, "0"}, {999LL, "999"}, {1000LL, "1K"}, {1234LL, "1.23K"}, {12345LL, "12.3K"},
+                         {12399LL, "12.3K"}, {99999LL, "99.9K"}, {123456LL, "123K"}, {1005000LL, "1M"},
+                         {4567890LL, "4.56M"}, {-12345LL, "-12.3K"}, {LLONG_MIN, "-9223Q"}})
+    EXPECT_EQ(KxIntegerExtensions::ToShort(n), text) << n;
 }
 
 TEST(KxExtensionsTest, StringsAndColours) {
