@@ -12,7 +12,8 @@
 #include "effects/SpellContentCheck.h"
 #include "ultimates/UltimateContentCheck.h"
 
-int main(int argc, char** argv) {
+namespace {
+int Main(int argc, char** argv) {
   int code = 0;
   auto cl = sc::ParseCommandLine(argc, argv, code);
   if (!cl) return code;
@@ -29,4 +30,18 @@ int main(int argc, char** argv) {
     return problems == 0 ? 0 : 1;
   }
   return Oxvale::RunGame(engine, *cl);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The frame loop guards every call; this is for start-up and shutdown, so that nothing thrown
+  // ends the program with an abort (the engine is destroyed, and the save closed, on the way out).
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {
+    sc::Log::Error(sc::Str("sealcast: stopped by an unexpected error: ", e.what()));
+  } catch (...) {
+    sc::Log::Error("sealcast: stopped by an unexpected error");
+  }
+  return 1;
 }

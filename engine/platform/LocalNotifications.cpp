@@ -17,6 +17,7 @@ struct NotificationState {
   int nextId = 1;
   Event<const LocalNotification&> delivered;
   std::function<int64_t()> clock;
+  bool writeFailureReported = false;  // one line until a write succeeds again
 };
 NotificationState& S() {
   static NotificationState s;
@@ -34,8 +35,12 @@ void Save() {
   for (auto& n : s.items)
     list.push_back({{"id", n.id}, {"title", n.title}, {"body", n.body}, {"channel", n.channel},
                     {"fireTime", n.fireTime}, {"repeatSeconds", n.repeatSeconds}});
-  if (!WriteDataFile(s.file, {{"version", 1}, {"nextId", s.nextId}, {"notifications", list}}))
+  if (WriteDataFile(s.file, {{"version", 1}, {"nextId", s.nextId}, {"notifications", list}})) {
+    s.writeFailureReported = false;
+  } else if (!s.writeFailureReported) {
+    s.writeFailureReported = true;
     Log::Warning(Str("[Notifications] cannot write ", s.file.string(), "; the schedule is kept in memory only"));
+  }
 }
 
 bool ParseItem(const Json& j, LocalNotification& n) {
@@ -106,6 +111,7 @@ void LocalNotifications::Configure(const std::string& dataDir) {
   auto& s = S();
   s.items.clear();
   s.nextId = 1;
+  s.writeFailureReported = false;
   s.file = dataDir.empty() ? std::filesystem::path() : std::filesystem::path(dataDir) / "notifications.json";
   if (s.file.empty()) return;
   auto j = ReadDataFile(s.file, "Notifications");

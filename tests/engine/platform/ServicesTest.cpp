@@ -7,6 +7,10 @@
 #include "engine/platform/LocalNotifications.h"
 #include "engine/platform/OutsideSdks.h"
 #include "engine/platform/StandInSdks.h"
+#include "engine/platform/StandInSupport.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace sc::test {
 
@@ -250,6 +254,30 @@ TEST_F(SdkTest, SocialNetworkStartsAndReportsActivation) {
   failing.Update(0);
   EXPECT_TRUE(finished);
   EXPECT_FALSE(failing.IsInitialized());
+}
+
+}  // namespace sc::test
+
+namespace sc::test {
+
+TEST(StandInRecordTest, ARecordFileIsRotatedAtItsCapSoItNeverGrowsWithoutLimit) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "sealcast-standin-rotation";
+  std::filesystem::remove_all(dir);
+  StandInRecord::SetDataDir(dir);
+  const std::string filler(1000, 'x');
+  const auto file = StandInRecord::FileOf("soak");
+  auto old = file;
+  old += ".1";
+  for (int i = 0; i < 2600; ++i) StandInRecord::Append("soak", {{"n", i}, {"filler", filler}});
+  EXPECT_TRUE(std::filesystem::exists(old));
+  EXPECT_LT(std::filesystem::file_size(file), StandInRecord::kMaxRecordFileBytes + 2000);
+  EXPECT_LT(std::filesystem::file_size(old), StandInRecord::kMaxRecordFileBytes + 2000);
+  std::ifstream in(file);
+  std::string last, line;
+  while (std::getline(in, line)) last = line;
+  EXPECT_NE(last.find("\"n\":2599"), std::string::npos) << "the newest records are kept";
+  StandInRecord::SetDataDir({});
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace sc::test

@@ -21,6 +21,9 @@ class GLRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* d = std::getenv("DISPLAY");
+    // CI sets SC_REQUIRE_GL: there a missing display or context fails instead of skipping.
+    const bool required = std::getenv("SC_REQUIRE_GL") != nullptr;
+    if ((!d || !*d) && required) FAIL() << "SC_REQUIRE_GL is set but there is no display";
     if (!d || !*d) GTEST_SKIP() << "no display (run under xvfb-run)";
     EngineConfig c = HeadlessConfig();
     c.headless = false;
@@ -29,6 +32,7 @@ class GLRenderTest : public ::testing::Test {
     c.windowHeight = 400;
     engine_ = std::make_unique<Engine>(c);
     engine_->Init();
+    if (!Renderer::active() && required) FAIL() << "SC_REQUIRE_GL is set but there is no OpenGL 3.3 context";
     if (!Renderer::active()) GTEST_SKIP() << "no OpenGL 3.3 context";
     GameObject* cam = engine_->world().CreateGameObject("Cam");
     cam->SetTag("MainCamera");

@@ -407,3 +407,24 @@ TEST_F(CastingTest, CreationCleaningAndTheUltimateManagersFirstFrame) {
 }
 
 }  // namespace Oxvale::test
+
+namespace Oxvale::test {
+
+TEST_F(CastingTest, TheCoinCounterShowsTheWholeBalanceAndShortensItOnlyWhenItWouldNotFit) {
+  // The HUD's counter: 340 canvas units wide, 88-unit bold digits.
+  sc::GameObject* go = world().CreateGameObject("CoinText");
+  auto* rt = go->AddComponent<sc::ui::RectTransform>();
+  rt->sizeDelta = {340, 120};
+  auto* text = go->AddComponent<sc::ui::Text>();
+  text->fontSize = 88;
+  text->bold = true;
+  player_->_textCoin = sc::Ref<sc::ui::Text>(text);
+  for (auto [total, shown] : {std::pair{12345.0f, "12345"}, {99999.0f, "99999"}, {1234567.0f, "1.23M"},
+                              {250.0f, "250"}}) {
+    player_->ManageCoins(total - player_->coinCount);
+    Seconds(0.6f);
+    EXPECT_EQ(text->text, shown) << total;
+  }
+}
+
+}  // namespace Oxvale::test

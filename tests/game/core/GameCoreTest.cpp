@@ -2,6 +2,7 @@
 
 #include "GameCoreFixture.h"
 #include "casting/Player.h"
+#include "engine/platform/Keyboard.h"
 #include "services/KXAnalyticsService.h"
 #include "services/KXDataManager.h"
 #include "services/KXRatePopup.h"
@@ -221,6 +222,83 @@ TEST_F(GameCoreTest, DataDefaultsAndCharacterFlags) {
   EXPECT_EQ(sc::PlayerPrefs::GetInt("LEVEL1", -5), 2) << "stored under the mapped key";
   EXPECT_EQ(data_->GetPseudo(), "Player");
   EXPECT_EQ(data_->GetNumCharacter(), -1);
+}
+
+}  // namespace Oxvale::test
+
+namespace Oxvale::test {
+
+TEST_F(GameCoreTest, LeavingALevelForHomeFinishesItAsALossSoTheNextGameCounts) {
+  MakeMaps(3);
+  BuildGame(3, 1);
+  auto* analytics = Brisklib::KXManager::instance->gameObject()->AddComponent<RecordingAnalytics>();
+  Brisklib::KXManager::instance->analyticsManager = sc::Ref<Brisklib::KXAnalyticsService>(analytics);
+  Frame();
+  game_->set_state(Game::States::Playing);
+  game_->set_state(Game::States::Home);  // the HUD's Home button
+  EXPECT_EQ(analytics->calls, (std::vector<std::string>{"start 1", "lose stored 1"}));
+  EXPECT_FALSE(Brisklib::KXManager::instance->HasGameStarted);
+  game_->set_state(Game::States::Playing);
+  EXPECT_EQ(analytics->calls.back(), "start 1") << "the next game of the run is counted";
+  game_->Win();
+  game_->set_state(Game::States::Home);  // from the win screen: nothing more to record
+  EXPECT_EQ(analytics->calls.size(), 4u);
+}
+
+TEST_F(GameCoreTest, AMissingMapIsReplacedAndALevelWithoutAnyMapStillEnds) {
+  for (bool anyMap : {true, false}) {
+    SCOPED_TRACE(anyMap ? "map 0 missing" : "no map at all");
+    MakeMaps(anyMap ? 3 : 0);
+    std::filesystem::remove(ContentRoot() / "Maps" / "Map0.json");
+    BuildGame(3, 1);
+    // Only this test's maps from here on (the repository's content has maps of these names).
+    sc::Resources::SetRoots({ContentRoot(), SC_TEST_GENERATED_DIR});
+    sc::LogCapture log;
+    Frame();
+    if (anyMap) {
+      EXPECT_EQ(LoadedMapIndex(), 1) << "level 1 plays the first map that loads";
+      EXPECT_TRUE(log.Contains("map 0 is unusable; this level plays map 1"));
+    } else {
+      ASSERT_EQ(game_->map, nullptr);
+      game_->set_state(Game::States::Playing);
+      Seconds(1);
+      EXPECT_EQ(game_->state(), Game::States::Win) << "an empty level is cleared, never endless";
+      EXPECT_TRUE(log.Contains("this level has no map; it counts as cleared"));
+    }
+    engine_.reset();
+    std::filesystem::remove_all(dataDir_);
+    StartEngine("core", 7);
+  }
+}
+
+}  // namespace Oxvale::test
+
+namespace Oxvale::test {
+
+TEST_F(GameCoreTest, OpenKeyboardHandsTheTextOverOnlyWhenTheKeyboardIsDone) {
+  auto* probe = world().CreateGameObject("Probe")->AddComponent<Probe>();
+  std::vector<std::string> got;
+  auto action = [&](const std::string& t) { got.push_back(t); };
+
+  probe->OpenKeyboard(action, "Sa", int(sc::KeyboardType::NamePhonePad), false, false, false, false, "Name", 5);
+  auto session = sc::OnScreenKeyboard::Current();
+  ASSERT_NE(session, nullptr);
+  EXPECT_EQ(session->options().type, sc::KeyboardType::NamePhonePad);
+  EXPECT_EQ(session->options().placeholder, "Name");
+  session->Type("mmmmm");  // past the five-character limit
+  Frame(3);
+  EXPECT_TRUE(got.empty()) << "nothing while the keyboard is up";
+  session->Submit();
+  Frame(2);
+  EXPECT_EQ(got, std::vector<std::string>{"Sammm"});
+
+  probe->OpenKeyboard(action, "x");
+  sc::OnScreenKeyboard::Current()->Cancel();
+  probe->OpenKeyboard(action, "y");
+  probe->OpenKeyboard(action, "z");  // the "y" keyboard loses focus
+  sc::OnScreenKeyboard::Current()->Submit();
+  Frame(2);
+  EXPECT_EQ(got, (std::vector<std::string>{"Sammm", "z"})) << "cancelled and unfocused keyboards call nothing";
 }
 
 }  // namespace Oxvale::test

@@ -255,3 +255,60 @@ TEST_F(SessionTest, MinimisedWindowPausesTheGameAndRestoringResumesIt) {
 }
 
 }  // namespace Oxvale::Brisklib::test
+
+namespace Oxvale::Brisklib::test {
+
+TEST_F(SessionTest, AStoredSampleThatIsNotUtf8StillLeavesInTheRecordAtQuit) {
+  LaunchWith([this](KXConfig& c) {
+    c.ApiUrlProd = api.Base();
+    ADataManager::SetString(KXDataManager::AB_PLAYER_SAMPLE, "1-very\xff" "hard");
+  });
+  Seconds(0.5f);
+  engine_.reset();  // the application quits: the record is serialised and posted
+  auto sessions = api.sessions();
+  ASSERT_EQ(sessions.size(), 1u);
+  OrderedJson record = OrderedJson::parse(sessions[0]);
+  EXPECT_EQ(record["game_ab_testing"], "1-very\xEF\xBF\xBDhard") << "the bad byte became U+FFFD";
+}
+
+// A loopback port that accepts connections and never answers.
+class HangingServer {
+ public:
+  HangingServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(fd_, 8);
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+  }
+  ~HangingServer() { ::close(fd_); }
+  std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/v"; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+TEST_F(SessionTest, AFailedPostAndOneDroppedAtQuitGetOneLineEach) {
+  LaunchWith([](KXConfig& c) { c.ApiUrlProd = DeadBase(); });
+  sc::LogCapture logs;
+  engine_->SetApplicationPaused(true);  // the session record goes to a closed port
+  engine_->SetApplicationPaused(false);
+  ASSERT_TRUE(FramesUntil([&] { return logs.Contains("analytics/session failed"); }));
+  Frame(10);
+  EXPECT_EQ(logs.Count("failed"), 1) << "one line for one failure";
+
+  HangingServer hang;
+  RequestManager::URL_PROD = hang.Base();
+  logs.Clear();
+  engine_.reset();  // quit while the server sits on the record
+  EXPECT_EQ(logs.Count("got no answer within 2 s of quitting; it is dropped"), 1);
+  EXPECT_TRUE(logs.Contains("POST http://127.0.0.1:")) << "the line names the request";
+  EXPECT_EQ(logs.Count("failed"), 0);
+}
+
+}  // namespace Oxvale::Brisklib::test
