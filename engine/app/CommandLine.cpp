@@ -66,7 +66,11 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& exitCode
     return std::nullopt;
   } catch (const CLI::ParseError& e) {
     // One line and the usual exit code of a bad command line.
-    std::fprintf(stderr, "sealcast: %s (see --help)\n", e.what());
+    // Control bytes of a hostile argument never reach the terminal; the message stays one line.
+    std::string what = e.what();
+    for (char& c : what)
+      if ((unsigned char)c < 0x20 || c == 0x7f) c = '?';
+    std::fprintf(stderr, "sealcast: %s (see --help)\n", what.c_str());
     exitCode = 2;
     return std::nullopt;
   }

@@ -9,6 +9,8 @@
 #include "engine/platform/StandInSdks.h"
 #include "engine/platform/StandInSupport.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -261,7 +263,7 @@ TEST_F(SdkTest, SocialNetworkStartsAndReportsActivation) {
 namespace sc::test {
 
 TEST(StandInRecordTest, ARecordFileIsRotatedAtItsCapSoItNeverGrowsWithoutLimit) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "sealcast-standin-rotation";
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("sealcast-standin-rotation-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   StandInRecord::SetDataDir(dir);
   const std::string filler(1000, 'x');

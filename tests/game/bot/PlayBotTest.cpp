@@ -2,6 +2,7 @@
 // everything it achieves (a discovered spell, a won level, a closed ad) went through the HUD,
 // the menus, the gesture and the ad stand-in exactly as a person's fingers would.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -49,7 +50,9 @@ struct BotStart {
 // `stopAtFirstDiscovery` ends the run as soon as a duo pattern is bound.
 BotRun RunBot(uint64_t seed, int levels, const std::string& tag, bool stopAtFirstDiscovery = false,
               const BotStart& start = {}) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("sealcast-bot-" + tag);
+  // The process id keeps parallel checkouts running the same test apart.
+  const std::filesystem::path dir =
+      std::filesystem::path(::testing::TempDir()) / ("sealcast-bot-" + std::to_string(::getpid()) + "-" + tag);
   std::filesystem::remove_all(dir);
   // Process-wide state a new program would start without.
   MenuGame::_indexCTA = 0;
