@@ -2,6 +2,7 @@
 // Helpers for preference tests: a fresh data folder per test and a direct look into the file.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,7 +20,9 @@ inline std::filesystem::path FreshDataDir() {
   std::string name = std::string(info->test_suite_name()) + "-" + info->name();
   for (char& c : name)
     if (c == '/') c = '_';
-  std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "sealcast-prefs" / name;
+  // The process id keeps parallel checkouts running the same test apart.
+  std::filesystem::path dir =
+      std::filesystem::path(::testing::TempDir()) / ("sealcast-prefs-" + std::to_string(::getpid())) / name;
   std::filesystem::remove_all(dir);
   return dir;
 }
