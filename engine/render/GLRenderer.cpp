@@ -442,6 +442,7 @@ class RenderSystem : public EngineSystem {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     blended_.clear();
+    late_.clear();
     for (MeshRenderer* r : Enabled<MeshRenderer>::List()) {
       if (!Visible(cam, r)) continue;
       const Mat4& model = r->transform()->localToWorldMatrix();
@@ -449,8 +450,16 @@ class RenderSystem : public EngineSystem {
         blended_.push_back({r, glm::dot(Vec3(model[3]) - camPos, camFwd)});
         continue;
       }
+      // Opaque surfaces of a later queue wait for the ordinary ones.
+      if (r->material.renderQueue > 2000) {
+        late_.push_back(r);
+        continue;
+      }
       DrawMesh(r, model);
     }
+    std::stable_sort(late_.begin(), late_.end(),
+                     [](MeshRenderer* a, MeshRenderer* b) { return a->material.renderQueue < b->material.renderQueue; });
+    for (MeshRenderer* r : late_) DrawMesh(r, r->transform()->localToWorldMatrix());
     std::stable_sort(blended_.begin(), blended_.end(), [](auto& a, auto& b) { return a.second > b.second; });
     glDepthMask(GL_FALSE);
     for (auto& [r, dist] : blended_) {
@@ -666,6 +675,7 @@ class RenderSystem : public EngineSystem {
         uLightColor_ = -1, uAmbient_ = -1, uCameraPos_ = -1, uFogColor_ = -1, uFog_ = -1;
   GLint dViewProj_ = -1, dMode_ = -1, dAdditive_ = -1, dCameraPos_ = -1, dFogColor_ = -1, dFog_ = -1;
   std::vector<std::pair<MeshRenderer*, float>> blended_;
+  std::vector<MeshRenderer*> late_;
   std::vector<DynVertex> verts_;
   std::vector<DynCmd> cmds_;
   std::vector<Ref<Mesh>> meshes_;

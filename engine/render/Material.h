@@ -2,7 +2,7 @@
 // Material: how a surface is shaded. Authored inline on renderers:
 //   "material": { "color": [1, 0.2, 0.2], "emission": [0.1, 0, 0], "transparent": false,
 //                 "additive": false, "unlit": false, "texture": "Sprites/Rock",
-//                 "textureScale": [1, 1], "textureOffset": [0, 0] }
+//                 "textureScale": [1, 1], "textureOffset": [0, 0], "renderQueue": 2000 }
 // A texture scaled or offset away from the unit square repeats (tiled, scrolling surfaces).
 // Each renderer owns its material, so code may change the colour of one object at run time
 // (an enemy flashing) without touching the others.
@@ -23,6 +23,8 @@ struct Material {
   Vec2 textureScale{1, 1};      // uv = mesh uv × scale + offset
   Vec2 textureOffset{0, 0};
 
+  int renderQueue = 2000;       // opaque surfaces draw in rising queue order (2000: ordinary)
+
   bool tiled() const { return textureScale != Vec2(1, 1) || textureOffset != Vec2(0, 0); }
 
   bool blended() const { return transparent || additive; }
@@ -35,6 +37,7 @@ struct Material {
     t.Field("texture", &Material::texture);
     t.Field("textureScale", &Material::textureScale);
     t.Field("textureOffset", &Material::textureOffset);
+    t.Field("renderQueue", &Material::renderQueue);
   }
 };
 

@@ -25,7 +25,8 @@ std::optional<sc::Json> ReadJson(const std::string& path, const std::vector<std:
   return j;
 }
 
-// Indexes of `projectiles` and `impacts` that the casting code spawns.
+// Indexes of `projectiles` (with the behaviour each template must carry) and `impacts` that the
+// casting code spawns.
 const std::vector<std::pair<int, const char*>> kProjectilesUsed = {
     {0, "FireBall"}, {1, "EnergyBall"}, {2, "Lighning"}, {3, "Vortex"}, {4, "Kunai"}, {5, "Rock"}, {6, "FireWave"},
     {7, "TornadoThrow"}, {8, "WindBlow"}, {9, "BounceBall"}, {10, "WaterSplash"}, {11, "WaterWave"}, {12, "IceTrail"},
@@ -111,7 +112,7 @@ int CheckIndexes() {
     Problem(n, "Scenes/Game: no ResourcesManager");
     return n;
   }
-  auto check = [&](const char* list, const std::vector<std::pair<int, const char*>>& used) {
+  auto check = [&](const char* list, const std::vector<std::pair<int, const char*>>& used, bool componentNames) {
     const sc::Json arr = rm->value(list, sc::Json::array());
     for (const auto& [i, what] : used) {
       const bool present = i < int(arr.size()) && !arr[size_t(i)].is_null();
@@ -124,12 +125,22 @@ int CheckIndexes() {
       }
       const sc::Json& e = arr[size_t(i)];
       const std::string path = e.is_string() ? e.get<std::string>() : e.value("asset", "");
-      if (!path.empty() && !sc::Resources::FindFile(path, {".json"}))
+      if (path.empty()) continue;
+      if (!sc::Resources::FindFile(path, {".json"})) {
         Problem(n, std::string(list) + " " + std::to_string(i) + ": template " + path + " not found");
+        continue;
+      }
+      // The casting code reaches the projectile's behaviour by its type: a template without it
+      // would spawn a harmless shell.
+      if (componentNames) {
+        auto tmpl = ReadJson(path, {".json"});
+        if (!tmpl || !FindComponent(*tmpl, what))
+          Problem(n, std::string(list) + " " + std::to_string(i) + ": template " + path + " carries no " + what);
+      }
     }
   };
-  check("projectiles", kProjectilesUsed);
-  check("impacts", kImpactsUsed);
+  check("projectiles", kProjectilesUsed, true);
+  check("impacts", kImpactsUsed, false);
   return n;
 }
 

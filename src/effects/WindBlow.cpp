@@ -31,9 +31,7 @@ void WindBlow::FixedUpdate() {
 void WindBlow::OnTriggerEnter(sc::Collider& other) {
   Enemy* e = Effects::EnemyOf(&other);
   if (!e) return;
-  // The gust blows along its parent's facing (the map's, as spawned).
-  sc::Transform* p = transform()->parent();
-  sc::Vec3 d = p ? p->forward() : transform()->forward();
+  const sc::Vec3 d = TravelDirection();
   e->TakeDamage(float(damages), d * float(pushForce));
   if (sc::Rigidbody* body = e->rb()) body->AddForce(d * float(pushForce));
   if (fxImpact) {
@@ -41,6 +39,19 @@ void WindBlow::OnTriggerEnter(sc::Collider& other) {
                                                 fxImpact->transform()->rotation());
     if (fx) fx->transform()->SetLocalScale(sc::Vec3(0.3f));
   }
+}
+
+sc::Vec3 WindBlow::TravelDirection() const {
+  // The gust pushes the way it flies; before it gathers speed, the way it was sent (its own
+  // facing, the caster's at the cast). Never its parent's: that is the map, not the caster.
+  if (_rb) {
+    sc::Vec3 v = _rb->velocity();
+    v.y = 0;
+    if (glm::length(v) > 0.05f) return glm::normalize(v);
+  }
+  sc::Vec3 f = transform()->forward();
+  f.y = 0;
+  return glm::length(f) > 1e-4f ? glm::normalize(f) : sc::Vec3(0, 0, 1);
 }
 
 void WindBlow::End() { Effects::ShrinkAndDestroy(this, 0.1f, 1.0f); }

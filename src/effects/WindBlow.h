@@ -22,6 +22,8 @@ class WindBlow : public KXBehaviour {
 
   void End();
   void SetDamages();
+  // The horizontal direction the gust travels in.
+  sc::Vec3 TravelDirection() const;
 };
 
 }  // namespace Oxvale

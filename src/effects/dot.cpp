@@ -14,21 +14,37 @@ SC_REGISTER(dot, KXBehaviour) {
 }
 
 void dot::Start() {
+  sc::Destroy(gameObject(), 7.5f);
+  if (!Burning()) {
+    Stop();
+    return;
+  }
+  // The burn ends with its enemy's life: a corpse is not burnt on.
+  enemy->OnDie.Subscribe(this, [this] { Stop(); });
   InvokeCallback(dotCouldown, [this] { Activation(); });
-  sc::Ref<sc::GameObject> self(gameObject());
-  InvokeCallback(7.5f, [self] {
-    if (self) sc::Destroy(self.get());
-  });
+}
+
+void dot::OnDestroyNotQuitting() {
+  if (enemy) enemy->OnDie.UnsubscribeAll(this);
+}
+
+bool dot::Burning() const { return enemy && !enemy->_onceDead && !enemy->_bubbled && enemy->_activated(); }
+
+void dot::Stop() {
+  StopAllCoroutines();
+  sc::Destroy(gameObject());
 }
 
 void dot::Activation() {
   dotTimes -= 1;
-  if (enemy) {
-    // The flame shows even on a dead enemy's body; only a living one is hurt.
-    if (fxDot) sc::World::Current().Instantiate(fxDot.get(), enemy->transform());
-    if (enemy->hp > 0) enemy->TakeDamage(dotDamages, sc::Vec3(0));
+  // A bubbled enemy or one stopped by the end of the level is left alone from now on.
+  if (!Burning()) {
+    Stop();
+    return;
   }
-  if (dotTimes > 0) InvokeCallback(dotCouldown, [this] { Activation(); });
+  if (fxDot) sc::World::Current().Instantiate(fxDot.get(), enemy->transform());
+  if (enemy->hp > 0) enemy->TakeDamage(dotDamages, sc::Vec3(0));
+  if (dotTimes > 0 && Burning()) InvokeCallback(dotCouldown, [this] { Activation(); });
 }
 
 dot* dot::Attach(const sc::GameObject* tmpl, Enemy* e) {

@@ -213,6 +213,14 @@ bool Draw(const Entry& e, Canvas& cv) {
     const V2 tip{c.x + std::cos(-kPi * 0.75f) * R * 0.6f, c.y + std::sin(-kPi * 0.75f) * R * 0.6f};
     const std::vector<V2> head{{tip.x - R * 0.3f, tip.y + R * 0.05f}, {tip.x + R * 0.22f, tip.y - R * 0.25f}, {tip.x + R * 0.2f, tip.y + R * 0.35f}};
     cv.Fill([&](V2 p) { return Polygon(p, head); }, e.color);
+  } else if (s == "stripes") {
+    // Horizontal bands across the whole image (scrolled over surfaces: shimmering barriers).
+    const int bands = std::max(2, int(std::lround(1 / std::max(e.thickness, 0.05f))));
+    cv.Fill([&](V2 p) { return RoundBox(p, c, {W / 2, H / 2}, 0); }, e.accent);
+    for (int i = 0; i < bands; i += 2) {
+      const float y0 = H * float(i) / float(bands), y1 = H * float(i + 1) / float(bands);
+      cv.Fill([&](V2 p) { return RoundBox(p, {c.x, (y0 + y1) / 2}, {W / 2, (y1 - y0) / 2}, 0); }, e.color);
+    }
   } else if (s == "spiral") {
     const float t = S * e.thickness / 2;
     cv.Fill([&](V2 p) {
