@@ -10,6 +10,7 @@
 #include "enemies/Enemy.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
+#include "ultimates/Barrels.h"
 
 namespace Oxvale {
 
@@ -107,6 +108,7 @@ void Storm::KillEnemies() {
       e->transform()->SetParent(home, true);
     }
     if (e->agent()) e->agent()->SetEnabled(false);
+    CrushBarrel(e);
     // A level already lost counts no kill: the enemy is only let go.
     if (e->_onceDead || !e->_activated()) continue;
     const sc::Vec2 p = sc::Random::insideUnitCircle();
