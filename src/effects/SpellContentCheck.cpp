@@ -117,10 +117,8 @@ int CheckIndexes() {
     for (const auto& [i, what] : used) {
       const bool present = i < int(arr.size()) && !arr[size_t(i)].is_null();
       if (!present) {
-        // A spell whose effect has not been authored yet: its event does nothing, which the game
-        // handles; listed so the gap stays visible, but only broken references fail the check.
-        sc::Log::Info("content check: " + std::string(list) + " " + std::to_string(i) + " (" + what +
-                      ") is used but absent (not authored yet)");
+        // Every spell has its effect: a gap would leave a cast that does nothing.
+        Problem(n, std::string(list) + " " + std::to_string(i) + " (" + what + ") is used but absent");
         continue;
       }
       const sc::Json& e = arr[size_t(i)];
