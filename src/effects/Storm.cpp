@@ -10,7 +10,7 @@
 #include "enemies/Enemy.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
-#include "ultimates/Barrels.h"
+#include "enemies/EnemyBarrel.h"
 
 namespace Oxvale {
 
@@ -108,7 +108,7 @@ void Storm::KillEnemies() {
       e->transform()->SetParent(home, true);
     }
     if (e->agent()) e->agent()->SetEnabled(false);
-    CrushBarrel(e);
+    if (auto* barrel = e->GetComponent<EnemyBarrel>()) barrel->crushed = true;
     // A level already lost counts no kill: the enemy is only let go.
     if (e->_onceDead || !e->_activated()) continue;
     const sc::Vec2 p = sc::Random::insideUnitCircle();
