@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "bot/PlayBot.h"
+#include "casting/DevCastShots.h"
 #include "ultimates/DevUltimate.h"
 #include "engine/app/Replay.h"
 #include "engine/core/Log.h"
@@ -113,6 +114,13 @@ int RunGame(sc::Engine& engine, const sc::CommandLine& cl) {
       dev->shotPrefix = cl.engine.screenshotPath;
       if (dev->shotPrefix.size() > 4 && dev->shotPrefix.ends_with(".png")) dev->shotPrefix.resize(dev->shotPrefix.size() - 4);
     }
+  }
+  if (cl.castShots && !cl.engine.headless && !cl.engine.screenshotPath.empty()) {
+    sc::GameObject* go = engine.world().CreateGameObject("DevCastShots");
+    sc::DontDestroyOnLoad(go);
+    auto* dev = go->AddComponent<DevCastShots>();
+    dev->shotPrefix = cl.engine.screenshotPath;
+    if (dev->shotPrefix.size() > 4 && dev->shotPrefix.ends_with(".png")) dev->shotPrefix.resize(dev->shotPrefix.size() - 4);
   }
   if (cl.bot) {
     // The bot plays through the pointer queue and asks the engine to quit when it is done.

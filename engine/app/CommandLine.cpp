@@ -50,6 +50,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& exitCode
   app.add_option("--scene", cl.scene, "First scene");
   app.add_option("--ultimate", cl.ultimate, "Development: every level starts with this ultimate type (0-5) and a full gauge")
       ->check(CLI::Range(0, 5));
+  app.add_flag("--cast-shots", cl.castShots,
+               "Development: with --screenshot in a window, each cast is also shot at set moments after it starts");
   app.add_flag("--benchmark", cl.engine.benchmark, "No frame limiter");
   app.add_option("--record", cl.recordFile, "Record the run (seed, save, input) into this file");
   app.add_option("--replay", cl.replayFile, "Play a recorded run back (headless with --headless)");

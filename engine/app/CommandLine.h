@@ -25,6 +25,7 @@ struct CommandLine {
   std::string replayFile;    // play this recording back instead of live input
   bool dataDirGiven = false; // --data-dir was on the command line
   int ultimate = -1;         // development: >= 0, every level starts with this ultimate type and a full gauge
+  bool castShots = false;    // development: with --screenshot in a window, every cast is shot at set moments
 };
 
 // Parses argv; prints help or an error and returns nothing when the program should exit
