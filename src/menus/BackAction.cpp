@@ -4,6 +4,7 @@
 #include "core/Game.h"
 #include "engine/input/Pointer.h"
 #include "menus/MenuHome.h"
+#include "menus/SpellDexManager.h"
 #include "services/KXManager.h"
 #include "services/KXRatePopup.h"
 #include "services/SettingManager.h"
@@ -40,6 +41,18 @@ bool BackAction::Back() {
   }
   switch (game->state()) {
     case Game::States::Playing: return game->menuGame && Press(game->menuGame->bBack.get());
+    case Game::States::Home: {
+      // A panel of the home screen goes back to the home panel through its own back button.
+      MenuHome* h = game->menuHome.get();
+      if (!h) return false;
+      auto open = [](const sc::Ref<sc::GameObject>& g) { return g && g->activeInHierarchy(); };
+      // The dex's coin popup closes first.
+      if (SpellDexManager* dex = game->dexManager.get(); dex && open(dex->popUpCoin)) return Press(dex->bClose.get());
+      if (open(h->baseDex)) return Press(h->bHomeDex.get());
+      if (open(h->baseDifficulty)) return Press(h->bHomeDifficulty.get());
+      if (open(h->baseSelect)) return Press(h->bBackHome.get());
+      return false;
+    }
     default: return false;
   }
 }

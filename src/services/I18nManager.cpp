@@ -152,6 +152,13 @@ void I18nElement::Awake() {
     return;
   }
   _key = _text->text;
+  // A translation may be longer than the English it was laid out for: it shrinks to fit its
+  // box (down to a little over half the size) rather than being cut.
+  if (!_text->bestFit) {
+    _text->bestFit = true;
+    _text->maxSize = _text->fontSize;
+    _text->minSize = std::max(10.0f, _text->fontSize * 0.55f);
+  }
   UpdateText();
   if (KXManager* m = kxManager(); m && m->i18nManager) m->i18nManager->AddElement(this);
 }

@@ -46,6 +46,20 @@ TEST_F(DesktopTest, BackClosesTheSettingsPanelThenLeavesTheLevel) {
   EXPECT_EQ(game()->state(), Game::States::Home);
 }
 
+TEST_F(DesktopTest, BackLeavesAHomePanelForTheHomePanel) {
+  ASSERT_TRUE(home() && home()->baseHome && home()->baseDifficulty && home()->baseDex);
+  for (const char* panel : {"Difficulty", "Dex"}) {
+    SCOPED_TRACE(panel);
+    home()->MenuManager(panel);
+    Frame();
+    ASSERT_FALSE(Active(home()->baseHome.get()));
+    PressBack();
+    EXPECT_TRUE(Active(home()->baseHome.get()));
+    EXPECT_FALSE(Active(home()->baseDifficulty.get()));
+    EXPECT_FALSE(Active(home()->baseDex.get()));
+  }
+}
+
 TEST_F(DesktopTest, BackIsIgnoredWhileAFullScreenLayerHoldsThePointer) {
   game()->set_state(Game::States::Playing);
   Frame();
