@@ -306,10 +306,11 @@ bool BuildTile(const NavSource& src, const NavMeshBuildSettings& st, unsigned ch
   cfg.cs = std::max(st.cellSize, 0.02f);
   cfg.ch = std::max(st.cellHeight, 0.02f);
   rcCalcBounds(fv, nv, cfg.bmin, cfg.bmax);
-  // Very large worlds get coarser cells rather than a bake that never ends.
+  // Very large worlds (a stray scale in a map, say) get coarser cells rather than a bake of
+  // seconds: a level is a few hundred cells across, a million cells is far beyond any.
   for (;;) {
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    if (long(cfg.width) * long(cfg.height) <= 4096L * 4096L) break;
+    if (long(cfg.width) * long(cfg.height) <= 1024L * 1024L) break;
     cfg.cs *= 1.5f;
   }
   if (cfg.cs > st.cellSize * 1.01f) Log::Warning(Str("NavMesh.Bake: the world is large; cell size raised to ", cfg.cs));
