@@ -53,7 +53,7 @@ fuzz:
 
 # The bot over SOAK_ATTEMPTS level attempts on fresh saves, under the sanitizers.
 soak: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSC_SANITIZE=ON -DSC_BUILD_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DSC_SANITIZE=ON -DSC_BUILD_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j$(JOBS) --target sealcast
 	bash scripts/soak.sh $(ASAN_BUILD)/apps/sealcast/sealcast $(SOAK_ATTEMPTS) $(SOAK_JOBS)
 
