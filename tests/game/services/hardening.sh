@@ -40,6 +40,15 @@ out=$("$game" --headless --check-content --content "$dir/content" 2>&1)
 [[ $? -eq 1 ]] || fail "the content check passed with a map and a character missing"
 for f in Maps/Map1 Characters/Chara0; do grep -q "missing file $f " <<<"$out" || fail "no problem reported for $f"; done
 
+# A level whose enemies all failed to load is cleared wave by wave, never played without end.
+cp -r "$content" "$dir/noenemies"
+rm "$dir/noenemies/Enemies/"*.json
+timeout 120 "$game" --headless --bot --levels 1 --seed 1 --content "$dir/noenemies" --data-dir "$dir/noenemies-data" >"$dir/noenemies.log" 2>&1
+rc=$?
+[[ $rc -eq 0 ]] || fail "level without enemies: exit code $rc (124: it never ended)"
+grep -q "counts as cleared" "$dir/noenemies.log" || fail "level without enemies: the empty waves were not reported"
+grep -q "bot level 1 (attempt 1): won" "$dir/noenemies.log" || fail "level without enemies: not won"
+
 # 3. SIGTERM and SIGINT end a headless run through the quit path (the session record is posted).
 for sig in TERM INT; do
   d="$dir/sig$sig"
