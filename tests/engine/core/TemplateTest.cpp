@@ -181,4 +181,42 @@ TEST_F(TemplateTest, ResourcesFindTemplatesScenesAndRefuseEscapingPaths) {
   EXPECT_EQ(world().FindObjectsOfType<Probe>().size(), 2u) << "old scene objects are gone";
 }
 
+TEST_F(TemplateTest, OverridesEditObjectsInsideATemplateInstance) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(::testing::TempDir()) / "sc-overrides";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "Prefabs");
+  std::ofstream(dir / "Prefabs/Base.json") << R"({ "name": "Base", "components": [ { "type": "Probe", "count": 1, "speed": 3 } ],
+      "children": [ { "name": "Arm", "children": [ { "name": "Hand", "position": [1, 0, 0],
+                      "components": [ { "type": "Probe", "count": 5, "speed": 2 } ] } ] } ] })";
+  std::ofstream(dir / "Prefabs/Variant.json") << R"({ "template": "Prefabs/Base", "name": "Variant",
+      "components": [ { "type": "Probe", "count": 2 } ],
+      "overrides": { "Arm/Hand": { "scale": 2, "components": [ { "type": "Probe", "count": 7 } ],
+                                   "children": [ { "name": "Hat" } ] },
+                     "Arm": { "active": false },
+                     "Arm/Nope": { "scale": 3 } } })";
+  Resources::UnloadAll();
+  Resources::SetRoots({dir});
+  LogCapture logs;
+  GameObject* v = Resources::LoadTemplate("Prefabs/Variant");
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->name(), "Variant");
+  EXPECT_EQ(v->GetComponent<Probe>()->count, 2);
+  EXPECT_FLOAT_EQ(v->GetComponent<Probe>()->speed, 3) << "fields not named keep the template's";
+  Transform* hand = v->transform()->Find("Arm/Hand");
+  ASSERT_NE(hand, nullptr);
+  EXPECT_EQ(hand->gameObject()->GetComponents<Probe>().size(), 1u);
+  EXPECT_EQ(hand->gameObject()->GetComponent<Probe>()->count, 7);
+  EXPECT_FLOAT_EQ(hand->gameObject()->GetComponent<Probe>()->speed, 2);
+  EXPECT_EQ(hand->localScale(), Vec3(2, 2, 2));
+  EXPECT_EQ(hand->localPosition(), Vec3(1, 0, 0));
+  EXPECT_NE(v->transform()->Find("Arm/Hand/Hat"), nullptr);
+  EXPECT_FALSE(v->transform()->Find("Arm")->gameObject()->activeSelf());
+  EXPECT_TRUE(logs.Contains("no object 'Arm/Nope'"));
+  // The base template itself is untouched.
+  GameObject* base = Resources::LoadTemplate("Prefabs/Base");
+  EXPECT_EQ(base->transform()->Find("Arm/Hand")->gameObject()->GetComponent<Probe>()->count, 5);
+  EXPECT_EQ(base->transform()->Find("Arm/Hand/Hat"), nullptr);
+}
+
 }  // namespace sc::test

@@ -210,6 +210,30 @@ TEST_F(UITest, DrawsInOrderWithGroupAlphaAndSkipsHidden) {
   EXPECT_TRUE(Draw2D::Queued().empty());
 }
 
+TEST_F(UITest, AShadowDrawsTheGraphicOnceMoreUnderneathOffsetAndTinted) {
+  Screen::SetSize(1248, 2688);
+  ui::Canvas* canvas = MakeCanvas("Canvas");
+  GameObject* badge = MakeWidget(canvas, "Badge", {0, 0}, {100, 100});
+  badge->GetComponent<Image>()->color = {1, 1, 0, 0.8f};
+  auto* shadow = badge->AddComponent<ui::Shadow>();
+  shadow->effectColor = {0, 0, 1, 0.5f};
+  shadow->effectDistance = {10, -20};
+  Frame();
+  Draw2D::Clear();
+  ui::UI::Draw();
+  const auto& q = Draw2D::Queued();
+  ASSERT_EQ(q.size(), 2u);
+  EXPECT_EQ(q[0].color, Color(0, 0, 1, 0.4f)) << "first, in the shadow colour times the graphic's alpha";
+  EXPECT_EQ(q[1].color, Color(1, 1, 0, 0.8f));
+  EXPECT_NEAR(q[0].corners[0].x - q[1].corners[0].x, 10, 1e-3);
+  EXPECT_NEAR(q[0].corners[0].y - q[1].corners[0].y, -20, 1e-3);
+
+  shadow->SetEnabled(false);
+  Draw2D::Clear();
+  ui::UI::Draw();
+  EXPECT_EQ(Draw2D::Queued().size(), 1u);
+}
+
 TEST_F(UITest, WidgetsAuthoredFromJson) {
   Screen::SetSize(1248, 2688);
   const Json tree = Json::parse(R"({

@@ -13,6 +13,7 @@
 #include "engine/ui/Selectable.h"
 #include "menus/SpellDexManager.h"
 #include "menus/SpellUpgrade.h"
+#include "services/KXRatePopup.h"
 #include "ultimates/UltimateManager.h"
 
 namespace Oxvale::test {
@@ -400,6 +401,27 @@ TEST_F(HomeTest, ASaveFromBeforeTheDexOpensTheCardsOfItsKnownSpellsAndPlaysOn) {
   EXPECT_EQ(level(dex()->spellsLVL2[2].get()), 1);
   dex()->spellsLVL2[0]->LevelUpSpell();
   EXPECT_FLOAT_EQ(KXBehaviour::PLAYER->coinCount, 200);
+}
+
+TEST_F(HomeTest, TheFirstHomeOfARunAtLevelFiveShowsTheRatePopup) {
+  sc::PlayerPrefs::SetInt("LEVEL1", 5);
+  StartGame();
+  ASSERT_TRUE(game()->ratePopup);
+  EXPECT_TRUE(game()->ratePopup->gameObject()->activeSelf());
+  EXPECT_TRUE(game()->ratePopup->GetRatePopupShown());
+}
+
+TEST_F(HomeTest, TheCoinIconPulsesBackToItsRestScale) {
+  StartGame();
+  sc::Transform* icon = KXBehaviour::PLAYER->_iCoin->transform();
+  const sc::Vec3 rest = icon->localScale();
+  for (int gain = 0; gain < 3; ++gain) {
+    KXBehaviour::PLAYER->ManageCoins(3);
+    Seconds(0.1f);
+    EXPECT_NE(icon->localScale(), rest) << "it pulses";
+    Seconds(1);
+    EXPECT_NEAR(icon->localScale().x, rest.x, 1e-4f) << gain;
+  }
 }
 
 // ---- the authored characters -----------------------------------------------------------------
