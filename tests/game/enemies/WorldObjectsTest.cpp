@@ -3,6 +3,7 @@
 #include "WorldFixture.h"
 #include "core/MapContentCheck.h"
 #include "engine/core/Log.h"
+#include "engine/render/ParticleSystem.h"
 #include "effects/FireBall.h"
 #include "effects/ImpactBoom.h"
 #include "enemies/Activable.h"
@@ -252,7 +253,10 @@ TEST_F(WorldTest, TheNinjaPeriodIsCountedInPhysicsStepsAndAJumpBringsItCloserUnh
   EXPECT_FLOAT_EQ(n->hp, 100) << "no damage during a jump";
   Seconds(0.4f);
   EXPECT_NEAR(n->transform()->localScale().x, 0, 1e-3f) << "vanished";
-  EXPECT_TRUE(HasChildNamed(game_->map->transform(), "NinjaSmoke"));
+  int puffs = 0;
+  for (sc::ParticleSystem* ps : game_->map->GetComponentsInChildren<sc::ParticleSystem>())
+    if (ps->gameObject()->name().rfind("NinjaSmoke", 0) == 0 && ps->particleCount() > 0) ++puffs;
+  EXPECT_EQ(puffs, 1) << "one puff of smoke where it vanished";
   const float before = glm::distance(n->transform()->position(), chara()->transform()->position());
   Seconds(0.4f);
   EXPECT_FALSE(n->onceStop());
