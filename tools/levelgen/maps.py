@@ -17,6 +17,7 @@ from common import mesh, node, part, r, save
 # A step: "J" (a waypoint) or a wave: list of (template, count), plus world objects beside it.
 E0, GREEN, BLUE, BRUTE = "Enemies/Enemy0", "Enemies/EnemyGreen", "Enemies/EnemyBlue", "Enemies/EnemyBrute"
 NINJA, DELTA, BARREL = "Enemies/EnemyNinja", "Enemies/EnemyDelta", "Enemies/EnemyBarrelCarrier"
+SHIELD = "Enemies/Enemy0Shield"
 TNT, FLASH, CAGE, CITIZEN, COINS, CAT = ("Activables/TntBoom", "Activables/TntFlash", "Activables/RescueCage",
                                          "Activables/Citizen", "Activables/CoinBox", "Activables/Maneki")
 
@@ -26,7 +27,8 @@ def W(*groups, props=()):
 
 
 J = "J"
-SHORT = {E0: "Enemy", GREEN: "Green", BLUE: "Blue", BRUTE: "Brute", NINJA: "Ninja", DELTA: "Delta", BARREL: "Carrier"}
+SHORT = {E0: "Enemy", GREEN: "Green", BLUE: "Blue", BRUTE: "Brute", NINJA: "Ninja", DELTA: "Delta", BARREL: "Carrier",
+         SHIELD: "Shield"}
 
 PLAN = [
     # 1: the first level, kept as gentle as before: two plain waves and a coin box.
@@ -42,12 +44,12 @@ PLAN = [
               W((E0, 3), (NINJA, 1), (DELTA, 1), props=[CAGE, COINS])]),
     ("temple", [W((BRUTE, 1), (E0, 2)), W((GREEN, 3), (BLUE, 1), props=[CAT]), J,
                 W((BRUTE, 1), (BARREL, 1), (E0, 3), props=[TNT, CITIZEN]), W((NINJA, 2), (E0, 3), props=[FLASH])]),
-    ("graveyard", [W((NINJA, 2), (E0, 2), props=[FLASH]), J, W((DELTA, 2), (GREEN, 2), props=[CAGE]),
+    ("graveyard", [W((NINJA, 2), (SHIELD, 1), (E0, 1), props=[FLASH]), J, W((DELTA, 2), (GREEN, 2), props=[CAGE]),
                    W((BRUTE, 1), (BLUE, 2), (E0, 3), props=[TNT, COINS])]),
 ]
 
 THEMES = ["beach", "swamp", "blossom", "volcano", "castle", "ruins", "festival", "peaks", "cliffs", "fortress"]
-POOL = [E0, GREEN, BLUE, BRUTE, NINJA, DELTA, BARREL]
+POOL = [E0, GREEN, BLUE, BRUTE, NINJA, DELTA, BARREL, SHIELD]
 PROPS = [TNT, FLASH, CAGE, CITIZEN, COINS, CAT]
 
 
