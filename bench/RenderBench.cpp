@@ -15,7 +15,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/data/Resources.h"
 #include "engine/data/TemplateLoader.h"
+#include "engine/render/Draw2D.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
 
 namespace {
@@ -117,6 +119,26 @@ void BM_RenderFrame_500Lit_2000Particles_HUD_GL(benchmark::State& state) { RunSc
 void BM_RenderFrame_500Lit_2000Particles_HUD_Headless(benchmark::State& state) { RunScene(state, true); }
 
 }  // namespace
+
+// Text: a wrapped paragraph laid out from scratch (what a Text does when its string changes) and
+// an overlay line queued through TextDraw every frame.
+static void BM_LayoutParagraph(benchmark::State& state) {
+  sc::ui::Font* font = sc::ui::Font::Default();
+  sc::ui::TextSettings s;
+  s.fontSize = 36;
+  const std::string text =
+      "Vérifiez votre connexion et réessayez. Größenverhältnisse ändern sich. Please check your connection and try again.";
+  for (auto _ : state) benchmark::DoNotOptimize(sc::ui::LayoutText(*font, text, {0, 0, 600, 800}, s));
+}
+static void BM_TextDrawLine(benchmark::State& state) {
+  for (auto _ : state) {
+    sc::Draw2D::Clear();
+    sc::ui::TextDraw::Draw("LEVEL 12   SCORE 48200", {0, 0, 900, 60}, 40, sc::Color::White());
+  }
+  sc::Draw2D::Clear();
+}
+BENCHMARK(BM_LayoutParagraph)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextDrawLine)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_RenderFrame_500Lit_2000Particles_HUD_GL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderFrame_500Lit_2000Particles_HUD_Headless)->Unit(benchmark::kMillisecond);

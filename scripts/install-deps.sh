@@ -9,7 +9,7 @@ PKGS=(
   libbullet-dev librecast-dev
   libopenal-dev libstb-dev
   libglm-dev nlohmann-json3-dev
-  fonts-dejavu-core
+  libharfbuzz-dev libfreetype-dev fonts-dejavu-core fonts-freefont-ttf
   libsqlite3-dev sqlite3
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev

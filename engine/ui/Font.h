@@ -1,12 +1,17 @@
 #pragma once
-// Font: a TrueType face (DejaVu Sans by default, from the fonts-dejavu-core package; or a .ttf
-// loaded as "Fonts/Name") whose glyphs are rasterised with stb_truetype on first use into
+// Font: a TrueType/OpenType face (DejaVu Sans by default, from the fonts-dejavu-core package; or
+// a .ttf loaded as "Fonts/Name") followed by a chain of fallback faces (FreeFont's Sans and Serif
+// when installed) for the code points it lacks. Text is shaped with HarfBuzz in font units, so a
+// layout scales linearly with the size; glyphs are rasterised with FreeType on first use into
 // shared atlas textures (white, coverage in alpha). Sizes are em sizes in pixels. A font that
 // cannot be read logs one error and still measures (with a fixed advance) but draws nothing.
 //
-// LayoutText places UTF-8 text in a rect (wrapping at spaces, alignment, truncation, best fit);
-// Text components and TextDraw (text straight onto Draw2D, e.g. for overlays drawn outside any
-// canvas) both use it. Main thread only.
+// LayoutText places UTF-8 text in a rect: each paragraph is split into runs of one face, script
+// and direction (right-to-left scripts such as Arabic and Hebrew run right to left, digits left
+// to right, runs ordered by their embedding level), shaped once and cached per font, then wrapped
+// at spaces, aligned (a right-to-left paragraph's natural left alignment is from the right),
+// truncated or fitted. Text components and TextDraw (text straight onto Draw2D, e.g. for overlays
+// drawn outside any canvas) both use it. Main thread only.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,24 +45,36 @@ class Font : public Object {
   float Ascent(float px) const;
   float Descent(float px) const;  // negative
   float LineHeight(float px) const;
+  // Advance of a code point on its own, in the face of the chain that has it.
   float Advance(uint32_t cp, float px) const;
+  // What shaping the pair adds to their two advances (negative: closer).
   float Kerning(uint32_t a, uint32_t b, float px) const;
-  // Width of the widest line of `utf8` at em size px.
+  // Width of the widest line of `utf8` at em size px, shaped.
   float MeasureText(std::string_view utf8, float px) const;
 
+  // The faces text is shaped with: this font's own first, then the fallbacks.
+  size_t FaceCount() const;
+  const std::string& FaceFile(size_t face) const;
+  // First face of the chain that has a glyph for `cp`; -1 when none has.
+  int FaceFor(uint32_t cp) const;
+
   struct Glyph {
-    const Texture* texture = nullptr;  // null: nothing to draw (space, missing glyph)
+    const Texture* texture = nullptr;  // null: nothing to draw (space, empty glyph)
     Vec4 uv{0, 0, 0, 0};               // u0, vTop, u1, vBottom
     Vec4 box{0, 0, 0, 0};              // x0, y0, x1, y1 from the pen on the baseline, y up, pixels
   };
-  // The glyph rasterised at integer em size `pxSize` (clamped to 4..256).
+  // Glyph `glyphId` of chain face `face` rasterised at integer em size `pxSize` (clamped to 4..256).
+  const Glyph& GetShapedGlyph(int face, uint32_t glyphId, int pxSize);
+  // The glyph of a lone code point, from the face of the chain that has it.
   const Glyph& GetGlyph(uint32_t cp, int pxSize);
   // Atlas pages made so far (shared by every font).
   static size_t AtlasPageCount();
 
- private:
   struct Impl;
+
+ private:
   std::unique_ptr<Impl> impl_;
+  friend struct FontInternals;
 };
 
 struct TextSettings {
@@ -72,15 +89,17 @@ struct TextSettings {
 };
 
 struct PlacedGlyph {
-  uint32_t cp = 0;
-  Vec2 pen{0, 0};  // on the baseline, local units
+  uint32_t cp = 0;     // first code point of the glyph's cluster
+  uint32_t glyph = 0;  // glyph id in `face`
+  int face = -1;       // index in the font's chain; -1: not drawn (invalid font)
+  Vec2 pen{0, 0};      // on the baseline, local units
 };
 
 struct TextLayout {
-  std::vector<PlacedGlyph> glyphs;
-  float fontSize = 0;       // the size used (best fit may shrink it)
-  int lines = 0;            // lines kept
-  Vec2 size{0, 0};          // extent of the kept lines
+  std::vector<PlacedGlyph> glyphs;  // line by line, each line left to right on screen
+  float fontSize = 0;               // the size used (best fit may shrink it)
+  int lines = 0;                    // lines kept
+  Vec2 size{0, 0};                  // extent of the kept lines
 };
 
 TextLayout LayoutText(const Font& font, std::string_view utf8, const Rect& rect, const TextSettings& s);
