@@ -1,7 +1,8 @@
 #pragma once
 // The game's own content checks for spells, run by `--check-content` after the engine's: casting
-// clips lacking a required event, template indexes used but absent from the resource catalogue,
-// and named effects spawned but not registered in the effect table. Each problem is one warning.
+// clips lacking a required event, template slots that a casting event uses left empty or pointing
+// at a missing template, and named effects spawned but not registered in the effect table. Each
+// problem is one warning.
 #include <string>
 #include <utility>
 #include <vector>

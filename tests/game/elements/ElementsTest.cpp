@@ -2,6 +2,8 @@
 // quake, the fire wall, trail and wave, the water blob, the waves, and the water scenery,
 // exercised through the real character, enemies and templates.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "../spells/SpellsFixture.h"
 #include "casting/SkillsManager.h"
@@ -13,6 +15,7 @@
 #include "effects/IceTrail.h"
 #include "effects/Rock.h"
 #include "effects/RockFracture.h"
+#include "effects/SpellContentCheck.h"
 #include "effects/SismicRock.h"
 #include "effects/Water.h"
 #include "effects/WaterMove.h"
@@ -558,6 +561,27 @@ TEST_F(ElementsTest, ABurnTicksFourTimesASecondApartAndShowsOnlyItsFlameOnTheDea
   b->hp = 0;
   d->Activation();
   EXPECT_FLOAT_EQ(b->hp, 0);
+}
+
+// ---- the content check -----------------------------------------------------------------------------
+
+TEST_F(ElementsTest, TheContentCheckFailsOnAnEmptyOrBrokenSlotAndNamesIt) {
+  std::ifstream in(std::string(SC_TEST_CONTENT_DIR) + "/Scenes/Game.json");
+  sc::Json scene = sc::Json::parse(in);
+  sc::Json* rm = nullptr;
+  for (auto& o : scene["objects"])
+    for (auto& c : o["components"])
+      if (c.value("type", "") == "ResourcesManager") rm = &c;
+  ASSERT_TRUE(rm);
+  (*rm)["projectiles"][5] = nullptr;                   // the thrown rock's slot emptied
+  (*rm)["projectiles"][14] = "Effects/IceRockRemoved";  // the ice rock's template gone
+  std::filesystem::create_directories(ContentRoot() / "Scenes");
+  std::ofstream(ContentRoot() / "Scenes" / "Game.json") << scene.dump();
+  UseContentRoot();
+  sc::LogCapture capture;
+  EXPECT_EQ(CheckSpellContent(), 2);
+  EXPECT_TRUE(capture.Contains("projectiles 5 (Rock) is used but absent"));
+  EXPECT_TRUE(capture.Contains("projectiles 14: template Effects/IceRockRemoved not found"));
 }
 
 }  // namespace Oxvale::test

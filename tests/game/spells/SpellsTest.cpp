@@ -59,13 +59,12 @@ TEST(SpellContent, CastingEventsAreCheckedForPresenceOrderAndTheEnd) {
 
 TEST_F(SpellsTest, TheRepositoryContentPassesTheCastingAndEffectChecks) {
   // Every casting trigger of the catalogue (but the whirl's boolean) has a clip on the
-  // character's controller with its events; absent later-spell templates are reported apart.
-  int problems = 0;
+  // character's controller with its events, and every slot a casting event uses has a template.
   sc::LogCapture capture;
-  CheckSpellContent();
+  EXPECT_EQ(CheckSpellContent(), 0);
   for (const auto& line : capture.lines())
-    if (line.find("clip") != std::string::npos || line.find("controller") != std::string::npos) ++problems, ADD_FAILURE() << line;
-  EXPECT_EQ(problems, 0);
+    if (line.find("content check: ") != std::string::npos && line.find("spell content check") == std::string::npos)
+      ADD_FAILURE() << line;
   for (const std::string& name : SkillsManager::CastingNames())
     EXPECT_FALSE(SkillsManager::TriggerOf(name).empty()) << name;
 }
