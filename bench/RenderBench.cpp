@@ -130,6 +130,16 @@ static void BM_LayoutParagraph(benchmark::State& state) {
       "Vérifiez votre connexion et réessayez. Größenverhältnisse ändern sich. Please check your connection and try again.";
   for (auto _ : state) benchmark::DoNotOptimize(sc::ui::LayoutText(*font, text, {0, 0, 600, 800}, s));
 }
+// The same paragraph with a number that changes every time, so it is shaped anew each time.
+static void BM_LayoutParagraphNewText(benchmark::State& state) {
+  sc::ui::Font* font = sc::ui::Font::Default();
+  sc::ui::TextSettings s;
+  s.fontSize = 36;
+  const std::string text =
+      "V\xC3\xA9rifiez votre connexion et r\xC3\xA9" "essayez. Gr\xC3\xB6\xC3\x9F" "enverh\xC3\xA4ltnisse \xC3\xA4ndern sich. Please check your connection ";
+  int n = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(sc::ui::LayoutText(*font, text + std::to_string(n++), {0, 0, 600, 800}, s));
+}
 static void BM_TextDrawLine(benchmark::State& state) {
   for (auto _ : state) {
     sc::Draw2D::Clear();
@@ -138,6 +148,7 @@ static void BM_TextDrawLine(benchmark::State& state) {
   sc::Draw2D::Clear();
 }
 BENCHMARK(BM_LayoutParagraph)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LayoutParagraphNewText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextDrawLine)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_RenderFrame_500Lit_2000Particles_HUD_GL)->Unit(benchmark::kMillisecond);
