@@ -38,6 +38,7 @@ void DevUltimate::Update() {
     // A run is followed from its start until its last shot, past the end of the mode.
     if (!um || !um->modeRunning()) return;
     _start = sc::Time::time();
+    ++_runs;
     _since = 0;
     _nextShot = 0;
   } else {
@@ -45,7 +46,7 @@ void DevUltimate::Update() {
     if (_nextShot >= std::size(kShots) && !(um && um->modeRunning())) _since = -1;
   }
   if (shotPrefix.empty() || !sc::Renderer::active() || _nextShot >= std::size(kShots) || _since < kShots[_nextShot]) return;
-  _pendingName = shotPrefix + "-" + std::to_string(int(kShots[_nextShot] * 10 + 0.5f)) + ".png";
+  _pendingName = shotPrefix + "-" + std::to_string(_runs) + "-" + std::to_string(int(kShots[_nextShot] * 10 + 0.5f)) + ".png";
   ++_nextShot;
   sc::Log::Info(sc::Str("DevUltimate: ", _pendingName, " at ", _since, " s"));
   sc::Renderer::RequestCapture();

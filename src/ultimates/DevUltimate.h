@@ -2,7 +2,7 @@
 // DevUltimate: a development aid (`--ultimate TYPE`). Each level starts with the player's
 // ultimate set to `type` and its gauge full, so that an ultimate can be tried, or shot under
 // Xvfb, through the HUD button at once. With a shot prefix, a running cut-scene is captured at
-// set moments into <prefix>-<tenths of a second>.png.
+// set moments into <prefix>-<ultimate number>-<tenths of a second>.png.
 #include <string>
 
 #include "core/KXBehaviour.h"
@@ -23,6 +23,7 @@ class DevUltimate : public KXBehaviour {
   void Prepare();
 
   float _start = 0;
+  int _runs = 0;
   float _since = -1;  // seconds since the running ultimate started; < 0: none
   size_t _nextShot = 0;
   int _pending = -1;  // frames until the requested capture is there
