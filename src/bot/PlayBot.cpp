@@ -15,6 +15,7 @@
 #include "core/Map.h"
 #include "core/ResourcesManager.h"
 #include "core/Step.h"
+#include "enemies/Activable.h"
 #include "enemies/Enemy.h"
 #include "engine/app/Engine.h"
 #include "engine/platform/StandInAds.h"
@@ -45,7 +46,10 @@ constexpr int kStrokeSegmentFrames = 5;
 constexpr float kChestHeight = 1.0f;
 constexpr size_t kPatternsPerTier = 12;
 constexpr float kCitizenMargin = 4.0f;    // metres around a citizen where the bot holds fire
+constexpr float kCitizenLane = 3.0f;      // half-width of a spell's path that must miss a citizen
+constexpr float kBystanderRange = 35.0f;  // a citizen this close to the caster is in the field
 constexpr float kPointBlank = 5.0f;       // an enemy this close is fought whatever stands near
+constexpr float kCalmDistance = 12.0f;    // nearest enemy farther than this: time to try a new pattern
 
 float Wrap180(float a) {
   while (a >= 180) a -= 360;
@@ -97,7 +101,16 @@ void PlayBot::Emit(const std::string& line) {
   if (output) output(line);
 }
 
-void PlayBot::Start() { _rng.seed(seed); }
+void PlayBot::Start() {
+  _rng.seed(seed);
+  const char* t = std::getenv("SEALCAST_BOT_TRACE");
+  _trace = t && *t && *t != '0';
+}
+
+// Development trace of the bot's decisions (SEALCAST_BOT_TRACE=1), on stderr.
+void PlayBot::Trace(const std::string& line) const {
+  if (_trace) std::fprintf(stderr, "bot trace %7.2f %s\n", _cur.time, line.c_str());
+}
 
 // ---- scripted pointer input -----------------------------------------------------------------
 
@@ -375,6 +388,18 @@ void PlayBot::FinishRecord(bool won, bool timedOut) {
   _recording = false;
   _cur.won = won;
   _cur.timedOut = timedOut;
+  if (_trace) {
+    std::string st = "scores";
+    for (const auto& [pat, ps] : _stats)
+      if (ps.casts > 0) st += " " + SpellName(pat) + "=" + Fixed(ps.score, 1) + "x" + std::to_string(ps.casts);
+    Trace(st);
+  }
+  if (_trace && !won) {
+    Enemy* t = NearestEnemy(false);
+    Character* ch = B::PLAYER ? B::PLAYER->Character() : nullptr;
+    Trace(std::string("lost; nearest ") + (t && ch ? t->gameObject()->name() + " at " + Fixed(glm::length(t->transform()->position() - ch->transform()->position()), 1) : "-") +
+          (_castPattern.empty() ? "" : " casting " + _castPattern) + (_castPending ? " pending" : ""));
+  }
   _cur.discovered = DiscoveredTotal() - _discoveredAtStart;
   _cur.coins = int(std::lround((B::PLAYER ? B::PLAYER->coinCount : 0) - _coinsAtStart));
   _cur.spells = int(_spellsCast.size());
@@ -446,25 +471,56 @@ float PlayBot::WaveHp() const {
 
 // ---- playing --------------------------------------------------------------------------------
 
-// A citizen that a spell at `target` could hurt: close to it, or on the line of fire before it.
-bool PlayBot::CitizenAtRisk(Enemy* target) const {
+// The citizens of the map: the world's bystanders beside the waves, and citizens in a wave.
+// Collected once per map; the bot only reads them.
+const std::vector<Enemy*>& PlayBot::Citizens() {
   Game* game = B::GAME.get();
+  const int mapId = game && game->map ? game->map->GetInstanceID() : 0;
+  if (mapId != _citizensMap) {
+    _citizensMap = mapId;
+    _citizens.clear();
+    if (mapId)
+      for (Enemy* e : game->map->gameObject()->GetComponentsInChildren<Enemy>(true))
+        if (e->citizen) _citizens.push_back(sc::Ref<Enemy>(e));
+  }
+  _citizenPtrs.clear();
+  for (const auto& ref : _citizens)
+    if (ref) _citizenPtrs.push_back(ref.get());
+  return _citizenPtrs;
+}
+
+// A citizen that a spell at `target` could hurt: close to it, or on the line of fire (a miss
+// flies on past the target).
+bool PlayBot::CitizenAtRisk(Enemy* target) {
   Character* ch = B::PLAYER ? B::PLAYER->Character() : nullptr;
-  Step* step = game && game->map ? game->map->CurrentStep() : nullptr;
-  if (!step || !ch || !target) return false;
+  if (!ch || !target) return false;
   const sc::Vec3 me = ch->transform()->position(), at = target->transform()->position();
   const sc::Vec3 toTarget = at - me;
   const float targetDist = glm::length(toTarget);
-  for (const auto& ref : step->enemies) {
-    Enemy* c = ref.get();
-    if (!c || !c->citizen || c->_onceDead || !c->gameObject()->activeInHierarchy()) continue;
+  for (Enemy* c : Citizens()) {
+    if (c->_onceDead || !c->gameObject()->activeInHierarchy()) continue;
+    if (auto* a = ComponentCast<Activable>(c); a && a->fired()) continue;
     const sc::Vec3 p = c->transform()->position();
     if (glm::length(p - at) < kCitizenMargin) return true;
+    // Ahead of the caster and within a spell's breadth of the line through the target.
     const sc::Vec3 toCitizen = p - me;
-    const float d = glm::length(toCitizen);
-    if (d < 1e-3f || targetDist < 1e-3f || d > targetDist + kCitizenMargin) continue;
-    const float cosA = glm::dot(toCitizen, toTarget) / (d * targetDist);
-    if (cosA > std::cos(12.0f / kRadToDeg)) return true;
+    if (targetDist < 1e-3f) continue;
+    const sc::Vec3 dir = toTarget / targetDist;
+    const float along = glm::dot(toCitizen, dir);
+    if (along <= 0 || along > 40.0f) continue;
+    const sc::Vec3 across = toCitizen - dir * along;
+    if (std::hypot(across.x, across.z) < kCitizenLane) return true;
+  }
+  return false;
+}
+
+bool PlayBot::CitizenNearby() {
+  Character* ch = B::PLAYER ? B::PLAYER->Character() : nullptr;
+  if (!ch) return false;
+  for (Enemy* c : Citizens()) {
+    if (c->_onceDead || !c->gameObject()->activeInHierarchy()) continue;
+    if (auto* a = ComponentCast<Activable>(c); a && a->fired()) continue;
+    if (glm::length(c->transform()->position() - ch->transform()->position()) < kBystanderRange) return true;
   }
   return false;
 }
@@ -601,6 +657,29 @@ std::vector<std::string> PlayBot::CandidatePatterns(const std::vector<Point*>& p
   return out;
 }
 
+int PlayBot::ActiveEnemies() const {
+  Game* game = B::GAME.get();
+  Step* step = game && game->map ? game->map->CurrentStep() : nullptr;
+  int n = 0;
+  for (const auto& ref : step ? step->enemies : std::vector<sc::Ref<Enemy>>{})
+    if (ref && !ref->_onceDead && !ref->citizen && !ref->_bubbled && ref->_activated()) ++n;
+  return n;
+}
+
+float PlayBot::SpellScore(const std::string& powerName) const {
+  float best = -1;
+  for (const auto& [pattern, st] : _stats)
+    if (st.casts > 0 && SpellName(pattern) == powerName) best = std::max(best, st.score);
+  return best;
+}
+
+float PlayBot::BestScore() const {
+  float best = 0;
+  for (const auto& [pattern, st] : _stats)
+    if (st.casts > 0 && !st.stuck && Binding(pattern) > 0) best = std::max(best, st.score);
+  return best;
+}
+
 int PlayBot::Binding(const std::string& pattern) const {
   return B::DATAMANAGER ? B::DATAMANAGER->GetWhateverInt(TierWord(pattern.size()) + pattern) : 0;
 }
@@ -617,16 +696,23 @@ std::string PlayBot::SpellName(const std::string& pattern) const {
 
 std::string PlayBot::ChoosePattern(const std::vector<std::string>& candidates, float threatDistance) {
   std::vector<std::string> unknown, known;
+  const bool bystanders = CitizenNearby();
   for (const auto& p : candidates) {
-    if (_stats[p].stuck) continue;
+    if (_stats[p].stuck || (bystanders && _stats[p].wide)) continue;
     (Binding(p) > 0 ? known : unknown).push_back(p);
   }
   // New patterns first (every other cast once something is known, and only while no enemy is
   // close, or nothing known hurts), then the best scorer.
   bool anyHurts = false;
   for (const auto& p : known) anyHurts = anyHurts || _stats[p].score > 0;
-  const bool calm = threatDistance > 9.0f || !anyHurts;
-  if (!unknown.empty() && (known.empty() || (_castsSinceDiscovery >= 1 && calm))) {
+  // Trying something new costs a cast: only while the wave is still far off.
+  const bool calm = (threatDistance > kCalmDistance && ActiveEnemies() <= 3) || !anyHurts;
+  // At most one new pattern a wave: a discovery may well be a spell that does not hurt.
+  Game* game = B::GAME.get();
+  Step* step = game && game->map ? game->map->CurrentStep() : nullptr;
+  const int wave = step ? step->GetInstanceID() : 0;
+  if (!unknown.empty() && (known.empty() || (_castsSinceDiscovery >= 1 && calm && wave != _discoveryWave))) {
+    _discoveryWave = wave;
     // The tier with the fewest spells found so far, the longer one on a tie: longer patterns
     // hold the stronger spells.
     auto found = [this](size_t len) {
@@ -640,10 +726,11 @@ std::string PlayBot::ChoosePattern(const std::vector<std::string>& candidates, f
     });
   }
   if (known.empty()) return {};
+  // A known pattern never tried yet (the one just cast is still being scored).
   for (const auto& p : known)
-    if (_stats[p].casts == 0) return p;
+    if (_stats[p].casts == 0 && p != _scorePattern && p != _castPattern) return p;
   // Now and then the least tried one, so a spell that got better (upgrades, crowds) is noticed.
-  if (known.size() > 1 && _castCount % 6 == 5) {
+  if (known.size() > 1 && _castCount % 6 == 5 && threatDistance > kCalmDistance) {
     return *std::min_element(known.begin(), known.end(),
                              [this](const std::string& a, const std::string& b) { return _stats[a].casts < _stats[b].casts; });
   }
@@ -746,14 +833,22 @@ void PlayBot::PlayLevel() {
       ++_cur.cast;
       ++_castCount;
       _spellsCast[SpellName(_castPattern)] = true;
+      _recentCasts[_castPattern] = now;
       _castStart = now;
       _castHpBefore = WaveHp();
+      if (_trace) {
+        Enemy* t = NearestEnemy(true);
+        Trace("cast " + _castPattern + " " + SpellName(_castPattern) + " nearest " +
+              (t ? Fixed(glm::length(t->transform()->position() - ch->transform()->position()), 1) : std::string("-")) +
+              " waveHp " + Fixed(_castHpBefore, 0));
+      }
     } else if (now - _castStart > 1.0f && ch->currentSkillID.empty()) {
       _castPending = false;  // the stroke did not take (the character was busy)
       _castPattern.clear();
     }
   }
   if (using_ && !_castPattern.empty() && now - _castStart > 12.0f) _stats[_castPattern].stuck = true;
+  if (_wasUsingPower && !using_) Trace("power over");
   if (_wasUsingPower && !using_ && !_castPattern.empty()) {
     // Effects outlive the clip a little: the wave's losses are scored a moment later.
     _scorePattern = _castPattern;
@@ -780,6 +875,30 @@ void PlayBot::PlayLevel() {
     if (best) target = best;
   }
   const bool active = target != nullptr;
+  // A citizen hit: the pattern in play reaches wider than it looks; keep it for waves without
+  // bystanders.
+  for (Enemy* c : Citizens()) {
+    auto* a = ComponentCast<Activable>(c);
+    if (!a || !a->fired() || _citizenSeenHit[a->GetInstanceID()]) continue;
+    _citizenSeenHit[a->GetInstanceID()] = true;
+    // Effects linger (a tornado rolls on): every pattern of the last few seconds is suspect.
+    std::string p;
+    for (const auto& [pattern, when] : _recentCasts)
+      if (now - when < 6.0f) _stats[pattern].wide = true, p += (p.empty() ? "" : ",") + SpellName(pattern);
+    Trace("citizen " + a->gameObject()->name() + " hit at " + Fixed(glm::length(a->transform()->position() - ch->transform()->position()), 1) +
+          " by " + (p.empty() ? std::string("no cast") : p));
+  }
+  if (_trace && _frame % 60 == 0) {
+    int n = 0;
+    Step* step = game->map ? game->map->CurrentStep() : nullptr;
+    for (const auto& ref : step ? step->enemies : std::vector<sc::Ref<Enemy>>{})
+      if (ref && !ref->_onceDead && !ref->citizen && ref->_activated()) ++n;
+    float ye = 0, pe = 0;
+    if (target) AimError(target->transform()->position() + sc::Vec3(0, kChestHeight, 0), ye, pe);
+    Trace("active " + std::to_string(n) + (target ? " nearest " + target->gameObject()->name() + " " + Fixed(glm::length(target->transform()->position() - ch->transform()->position()), 1) + " aim " + Fixed(ye, 0) + "/" + Fixed(pe, 0) : std::string()) +
+          (using_ ? " using" : "") + (_castPending ? " pending" : "") + (ch->currentSkillID.empty() ? "" : " skill " + ch->currentSkillID) +
+          (pl->_isControllable ? "" : " uncontrollable"));
+  }
   // A full gauge hides the points and offers the ultimate button: press it, as a player would
   // (again every few seconds while it stays up).
   MenuGame* hud = game->menuGame.get();
@@ -801,8 +920,11 @@ void PlayBot::PlayLevel() {
       return;
     }
     QuickSpell* qs = hud->quickSpell ? hud->quickSpell->GetComponent<QuickSpell>() : nullptr;
-    if (qs && dist < 22.0f && !CitizenAtRisk(target) && qs->bQuickSpell && qs->bQuickSpell->gameObject()->activeInHierarchy() &&
-        qs->bQuickSpell->IsInteractable() && now - _quickPressed > 1.0f) {
+    // The offer is a random known spell and its cast takes as long as a drawn one: worth it only
+    // when it is about as good as the best the bot could draw.
+    const SpellLine* offer = qs ? qs->offered() : nullptr;
+    if (qs && offer && dist < 22.0f && !CitizenAtRisk(target) && qs->bQuickSpell && qs->bQuickSpell->gameObject()->activeInHierarchy() &&
+        qs->bQuickSpell->IsInteractable() && now - _quickPressed > 1.0f && SpellScore(offer->spell.powerName) >= 0.9f * BestScore()) {
       float ye = 0, pe = 0;
       if (AimError(target->transform()->position() + sc::Vec3(0, kChestHeight, 0), ye, pe) && std::fabs(ye) < 4 &&
           std::fabs(pe) < 4 && PressButton(qs->bQuickSpell->gameObject())) {
@@ -836,6 +958,7 @@ void PlayBot::PlayLevel() {
       }
       const bool discovery = Binding(pattern) <= 0;
       StartStroke(pattern);
+      Trace("stroke " + pattern + " " + SpellName(pattern) + " at " + Fixed(threat, 1));
       _castsSinceDiscovery = discovery ? 0 : _castsSinceDiscovery + 1;
       _castPattern = pattern;
       return;

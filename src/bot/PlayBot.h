@@ -46,8 +46,8 @@ class PlayBot : public sc::Behaviour {
   float stuckLimit = 120;      // real seconds outside Playing with nothing to press: give up
   bool quitWhenDone = true;    // ask the engine to quit (exit code 0, or 1 if level 1 was not won)
   int untilLevel = 0;          // > 0: done once this level is won
-  int maxLossesInRow = 0;
-  std::string difficulty;      // chosen on the home screen before the first level (empty: as stored)      // > 0: give up (exit code 1) when one level is lost this many times in a row
+  int maxLossesInRow = 0;      // > 0: give up (exit code 1) when one level is lost this many times in a row
+  std::string difficulty;      // chosen on the home screen before the first level (empty: as stored)
   std::string shotPrefix;      // with a window: "<prefix>-<spell>-<n>.png" while spells hit
   // Each finished report line, and the summary, as they are printed.
   std::function<void(const std::string&)> output;
@@ -72,9 +72,11 @@ class PlayBot : public sc::Behaviour {
     int casts = 0;
     float score = 0;   // running mean of damage per second of its cast window
     bool stuck = false;
+    bool wide = false;  // once hit a citizen: not cast while one stands in the field
   };
 
   void Emit(const std::string& line);
+  void Trace(const std::string& line) const;
   void Schedule(int frameOffset, sc::PointerPhase phase, sc::Vec2 pos);
   bool Busy() const { return !_queue.empty(); }
   void Tap(sc::Vec2 pos, int holdFrames = 3);
@@ -92,7 +94,9 @@ class PlayBot : public sc::Behaviour {
   void TrackEnemies();
 
   Enemy* NearestEnemy(bool activeOnly) const;
-  bool CitizenAtRisk(Enemy* target) const;
+  bool CitizenAtRisk(Enemy* target);
+  const std::vector<Enemy*>& Citizens();
+  bool CitizenNearby();
   // Yaw and pitch errors (degrees) from the aim ray to `target`.
   bool AimError(const sc::Vec3& target, float& yawErr, float& pitchErr) const;
   // Turn by a drag on empty screen; false when nothing needed it.
@@ -101,6 +105,10 @@ class PlayBot : public sc::Behaviour {
   std::vector<Point*> UsablePoints() const;
   std::vector<std::string> CandidatePatterns(const std::vector<Point*>& pts) const;
   int Binding(const std::string& pattern) const;
+  // The measured score of a spell by name (-1 when never cast), and the best of the known ones.
+  float SpellScore(const std::string& powerName) const;
+  float BestScore() const;
+  int ActiveEnemies() const;
   // `threatDistance`: how far the nearest active enemy is.
   std::string ChoosePattern(const std::vector<std::string>& candidates, float threatDistance);
   // Screen position inside the point where a press reaches it (not hidden by another widget).
@@ -148,6 +156,7 @@ class PlayBot : public sc::Behaviour {
   std::string _scorePattern;
   float _scoreStart = 0, _scoreHpBefore = 0, _scoreEnd = 0;
   int _castsSinceDiscovery = 0;
+  int _discoveryWave = 0;  // instance id of the step of the last discovery
   int _castCount = 0;
   int _waitFrames = 0;
   std::string _stroke;  // the pattern being drawn, empty when none
@@ -169,6 +178,12 @@ class PlayBot : public sc::Behaviour {
     int purchases = 0;
   } _homeVisit;
   std::string _shotName;
+  bool _trace = false;
+  int _citizensMap = 0;
+  std::map<int, bool> _citizenSeenHit;
+  std::map<std::string, float> _recentCasts;  // pattern → game time of its last cast
+  std::vector<sc::Ref<Enemy>> _citizens;
+  std::vector<Enemy*> _citizenPtrs;
 };
 
 }  // namespace Oxvale

@@ -282,16 +282,16 @@ def seg_dist(p, a, b):
     return math.hypot(px - (ax + t * dx), pz - (az + t * dz))
 
 
-def formation(count, rng, near=13, far=22):
-    """Local spots of a wave in front of its step: rows across the path, nearest first."""
+def formation(count, rng, near=16, row_gap=5.5):
+    """Local spots of a wave in front of its step: rows across the path, nearest first, far enough
+    apart that the rows arrive one after the other."""
     spots = []
     per_row = 3
-    rows = (count + per_row - 1) // per_row
     for i in range(count):
         row, col = divmod(i, per_row)
         in_row = min(per_row, count - row * per_row)
         x = (col - (in_row - 1) / 2) * 3.2 + rng.uniform(-0.4, 0.4)
-        z = near + (far - near) * (row / max(1, rows - 1) if rows > 1 else 0.3) + rng.uniform(-0.6, 0.6)
+        z = near + row_gap * row + rng.uniform(-0.6, 0.6)
         spots.append((x, z))
     return spots
 

@@ -12,6 +12,8 @@ namespace Oxvale::test {
 
 namespace {
 
+constexpr float kWalk = 2.8f;  // the agent speed authored in Enemies/Enemy0
+
 float BarWidth(const Enemy* e) { return e->hpBar->rectTransform()->sizeDelta.x; }
 
 struct Counts {
@@ -34,7 +36,7 @@ TEST_F(EnemyTest, WaitsAtCreationAndWalksWhenItsWaveStarts) {
   EXPECT_EQ(a->currentStep.get(), StepAt(0));
   EXPECT_EQ(c->currentStep.get(), StepAt(1));
   EXPECT_FLOAT_EQ(a->agent()->speed, 0);
-  EXPECT_FLOAT_EQ(a->baseSpeed(), 3.5f);
+  EXPECT_FLOAT_EQ(a->baseSpeed(), kWalk);
   EXPECT_TRUE(a->rb()->isKinematic);
   EXPECT_FALSE(a->_activated());
   EXPECT_FLOAT_EQ(BarWidth(a), 100);
@@ -48,7 +50,7 @@ TEST_F(EnemyTest, WaitsAtCreationAndWalksWhenItsWaveStarts) {
   EXPECT_EQ(n.activation, 1);
   EXPECT_TRUE(a->_activated());
   EXPECT_FALSE(a->rb()->isKinematic);
-  EXPECT_FLOAT_EQ(a->agent()->speed, 3.5f);
+  EXPECT_FLOAT_EQ(a->agent()->speed, kWalk);
   EXPECT_TRUE(a->animator()->GetBool("Walk"));
   EXPECT_FALSE(c->_activated()) << "the later wave keeps waiting";
 
@@ -98,7 +100,7 @@ TEST_F(EnemyTest, DifficultyScalesHitPointsAndSpeedAndTheBarKeepsItsWidthUntilTh
     Difficulty d;
     float hp, speed;
   };
-  for (Case k : {Case{Difficulty::normal, 10, 3.5f}, Case{Difficulty::hard, 20, 4.375f}, Case{Difficulty::extreme, 40, 5.25f}}) {
+  for (Case k : {Case{Difficulty::normal, 10, kWalk}, Case{Difficulty::hard, 20, kWalk * 1.25f}, Case{Difficulty::extreme, 40, kWalk * 1.5f}}) {
     TearDown();
     SetUp();
     BuildGame(k.d);
@@ -204,13 +206,13 @@ TEST_F(EnemyTest, TheSlowEndsAfterFiveSecondsOfRealTimeAtSixtyFramesPerSecond) {
   std::vector<sc::Color> base;
   for (auto* r : parts) base.push_back(r->material.color);
   a->SlowDown();
-  EXPECT_FLOAT_EQ(a->agent()->speed, 1.75f);
+  EXPECT_FLOAT_EQ(a->agent()->speed, kWalk / 2);
   EXPECT_FLOAT_EQ(a->animator()->GetFloat("Speed"), 0.5f);
   for (auto* r : parts) EXPECT_EQ(r->material.color, sc::Color(0, 1, 1, 1));
   Frame(295);  // 4.92 s
-  EXPECT_FLOAT_EQ(a->agent()->speed, 1.75f);
+  EXPECT_FLOAT_EQ(a->agent()->speed, kWalk / 2);
   Frame(10);  // 5.08 s
-  EXPECT_FLOAT_EQ(a->agent()->speed, 3.5f);
+  EXPECT_FLOAT_EQ(a->agent()->speed, kWalk);
   EXPECT_FLOAT_EQ(a->animator()->GetFloat("Speed"), 1);
   for (size_t i = 0; i < parts.size(); ++i) EXPECT_EQ(parts[i]->material.color, base[i]);
 
@@ -219,9 +221,9 @@ TEST_F(EnemyTest, TheSlowEndsAfterFiveSecondsOfRealTimeAtSixtyFramesPerSecond) {
   Frame(200);
   a->SlowDown();
   Frame(200);
-  EXPECT_FLOAT_EQ(a->agent()->speed, 1.75f);
+  EXPECT_FLOAT_EQ(a->agent()->speed, kWalk / 2);
   Frame(110);
-  EXPECT_FLOAT_EQ(a->agent()->speed, 3.5f);
+  EXPECT_FLOAT_EQ(a->agent()->speed, kWalk);
 }
 
 TEST_F(EnemyTest, MindControlWithOneEnemyLeftDiesAtOnceAsACountedKill) {
@@ -251,7 +253,7 @@ TEST_F(EnemyTest, AMindControlledEnemyRunsAtTheNearestOtherAndStrikesOnce) {
   nb.Watch(b);
   a->MindControlled();
   ASSERT_TRUE(a->mindControlled());
-  EXPECT_FLOAT_EQ(a->agent()->speed, 3.5f * 4);
+  EXPECT_FLOAT_EQ(a->agent()->speed, kWalk * 4);
   EXPECT_TRUE(a->GetComponentInChildren<sc::ParticleSystem>()) << "the control effects ride on it";
   bool struck = false;
   for (int i = 0; i < 60 * 5 && !struck; ++i) {
@@ -408,7 +410,7 @@ TEST_F(EnemyTest, ACompanionFreezeBlocksDamageUntilReset) {
   EXPECT_FALSE(a->animator()->GetBool("Action"));
   ASSERT_TRUE(a->ResetMouvement());
   EXPECT_FALSE(a->ResetMouvement());
-  EXPECT_FLOAT_EQ(a->agent()->speed, 3.5f);
+  EXPECT_FLOAT_EQ(a->agent()->speed, kWalk);
   a->TakeDamage(5, {0, 0, 0});
   EXPECT_FLOAT_EQ(a->hp, 5);
 }
