@@ -6,6 +6,7 @@
 
 #include "bot/PlayBot.h"
 #include "casting/DevCastShots.h"
+#include "casting/DevWave.h"
 #include "ultimates/DevUltimate.h"
 #include "engine/app/Replay.h"
 #include "engine/core/Log.h"
@@ -121,6 +122,13 @@ int RunGame(sc::Engine& engine, const sc::CommandLine& cl) {
     auto* dev = go->AddComponent<DevCastShots>();
     dev->shotPrefix = cl.engine.screenshotPath;
     if (dev->shotPrefix.size() > 4 && dev->shotPrefix.ends_with(".png")) dev->shotPrefix.resize(dev->shotPrefix.size() - 4);
+  }
+  if (cl.waveAt > 0) {
+    sc::GameObject* go = engine.world().CreateGameObject("DevWave");
+    sc::DontDestroyOnLoad(go);
+    auto* dev = go->AddComponent<DevWave>();
+    dev->distance = cl.waveAt;
+    dev->walk = cl.waveWalk;
   }
   if (cl.bot) {
     // The bot plays through the pointer queue and asks the engine to quit when it is done.

@@ -52,6 +52,10 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, int& exitCode
       ->check(CLI::Range(0, 5));
   app.add_flag("--cast-shots", cl.castShots,
                "Development: with --screenshot in a window, each cast is also shot at set moments after it starts");
+  app.add_option("--wave-at", cl.waveAt,
+                 "Development: each wave's enemies start this many metres in front of the caster and stand there")
+      ->check(CLI::Range(1.0f, 40.0f));
+  app.add_flag("--wave-walk", cl.waveWalk, "Development: with --wave-at, the placed enemies walk on to the caster");
   app.add_flag("--benchmark", cl.engine.benchmark, "No frame limiter");
   app.add_option("--record", cl.recordFile, "Record the run (seed, save, input) into this file");
   app.add_option("--replay", cl.replayFile, "Play a recorded run back (headless with --headless)");

@@ -26,6 +26,8 @@ struct CommandLine {
   bool dataDirGiven = false; // --data-dir was on the command line
   int ultimate = -1;         // development: >= 0, every level starts with this ultimate type and a full gauge
   bool castShots = false;    // development: with --screenshot in a window, every cast is shot at set moments
+  float waveAt = 0;          // development: > 0, each wave's enemies stand this far in front of the caster
+  bool waveWalk = false;     // development: with waveAt, they walk on from there
 };
 
 // Parses argv; prints help or an error and returns nothing when the program should exit

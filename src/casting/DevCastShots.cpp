@@ -14,7 +14,7 @@ void DevCastShots::Update() {
     if (--_pending < 0 && !sc::Renderer::lastCapture().empty()) sc::Renderer::WritePng(_pendingName, sc::Renderer::lastCapture());
     return;
   }
-  static const float kShots[] = {0.8f, 1.2f, 1.6f, 2.0f, 2.4f, 2.8f, 3.2f, 3.6f, 4.5f, 5.5f};
+  static const float kShots[] = {0.8f, 1.0f, 1.2f, 1.6f, 2.0f, 2.4f, 2.8f, 3.2f, 3.6f, 4.5f, 5.5f, 6.5f, 8.0f};
   const bool casting = PLAYER && PLAYER->usingPower;
   if (casting && !_wasCasting) {
     ++_cast;
