@@ -197,6 +197,55 @@ TEST_F(SpellsTest, AFireBallCastAtAnEnemyFliesHitsAndKillsIt) {
 
 // ---- blasts ------------------------------------------------------------------------------------
 
+// The reach of the blasts the caster sets off itself, as a player meets them: a punch catches an
+// enemy about to strike, and stays a punch; a push shoves what it hits; a thrown grenade comes
+// down where a wave walks, not behind it.
+TEST_F(SpellsTest, AFirePunchReachesAnEnemyAboutToStrikeAndNoFurther) {
+  BuildGame();
+  Play();
+  Enemy* a = EnemyNamed("A");
+  Enemy* b = EnemyNamed("B");
+  const sc::Transform* ct = chara()->transform();
+  Place(a, ct->position() + ct->forward() * 2.8f, 1000);
+  Place(b, ct->position() + ct->forward() * 6.0f, 1000);
+  player_->usingPower = true;
+  chara()->GetComponent<SkillsManager>()->UseTrioSkill5();
+  Seconds(1.5f);
+  EXPECT_LT(a->hp, 1000) << "an enemy 2.8 m ahead is punched";
+  EXPECT_FLOAT_EQ(b->hp, 1000) << "one 6 m ahead is not";
+}
+
+TEST_F(SpellsTest, AnImpactPushShovesTheEnemiesItHits) {
+  BuildGame();
+  Play();
+  Enemy* a = EnemyNamed("A");
+  const sc::Transform* ct = chara()->transform();
+  const sc::Vec3 start = ct->position() + sc::Vec3(0, 0, 4);
+  Place(a, start, 1000);
+  chara()->GetComponent<AnimEvent>()->InvokeImpactPush();
+  Seconds(1.0f);
+  EXPECT_LT(a->hp, 1000);
+  EXPECT_GT(a->transform()->position().z - start.z, 1.5f) << "pushed along the blast's forward";
+}
+
+TEST_F(SpellsTest, AThrownGrenadeComesDownWhereTheWaveWalks) {
+  BuildGame();
+  Play();
+  const sc::Transform* ct = chara()->transform();
+  const sc::Vec3 from = ct->position();
+  chara()->GetComponent<AnimEvent>()->InvokeGrenade();
+  auto grenades = game_->map->GetComponentsInChildren<Grenade>();
+  ASSERT_EQ(grenades.size(), 1u);
+  sc::Ref<Grenade> g(grenades[0]);
+  for (int i = 0; i < 300 && g && !g->exploded(); ++i) Frame();
+  ASSERT_TRUE(g && g->exploded());
+  sc::Vec3 d = g->transform()->position() - from;
+  d.y = 0;
+  // The front row of a wave stands 16 m out and walks in; the blast reaches 3.6 m around.
+  EXPECT_GT(glm::length(d), 7.0f);
+  EXPECT_LT(glm::length(d), 13.0f);
+}
+
 TEST_F(SpellsTest, AnEnemyReachedByTwoBlastsIsHitOnceByEach) {
   BuildGame();
   Play();
