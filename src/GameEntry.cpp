@@ -1,5 +1,6 @@
 #include "GameEntry.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -129,6 +130,18 @@ int RunGame(sc::Engine& engine, const sc::CommandLine& cl) {
     auto* dev = go->AddComponent<DevWave>();
     dev->distance = cl.waveAt;
     dev->walk = cl.waveWalk;
+  }
+  if (cl.bot && cl.engine.headless && !r.recording && !r.replaying) {
+    // A headless bot run is a simulation: its calendar (ad intervals, timestamps) follows the
+    // frames played, not how fast this machine plays them, so a seed plays the same anywhere.
+    static int64_t start = 0;
+    static double elapsed = 0;
+    start = sc::WallClock::NowMillis();
+    sc::WallClock::Set([] { return start + int64_t(std::llround(elapsed * 1000.0)); });
+    engine.SetFrameDeltaFilter([](float dt) {
+      elapsed += double(dt);
+      return dt;
+    });
   }
   if (cl.bot) {
     // The bot plays through the pointer queue and asks the engine to quit when it is done.

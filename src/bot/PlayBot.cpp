@@ -673,6 +673,12 @@ float PlayBot::SpellScore(const std::string& powerName) const {
   return best;
 }
 
+bool PlayBot::SpellWide(const std::string& powerName) const {
+  for (const auto& [pattern, st] : _stats)
+    if (st.wide && SpellName(pattern) == powerName) return true;
+  return false;
+}
+
 float PlayBot::BestScore() const {
   float best = 0;
   for (const auto& [pattern, st] : _stats)
@@ -706,7 +712,8 @@ std::string PlayBot::ChoosePattern(const std::vector<std::string>& candidates, f
   bool anyHurts = false;
   for (const auto& p : known) anyHurts = anyHurts || _stats[p].score > 0;
   // Trying something new costs a cast: only while the wave is still far off.
-  const bool calm = (threatDistance > kCalmDistance && ActiveEnemies() <= 3) || !anyHurts;
+  const int active = ActiveEnemies();
+  const bool calm = (threatDistance > kCalmDistance && active <= 3) || (active <= 1 && threatDistance > 7.0f) || !anyHurts;
   // At most one new pattern a wave: a discovery may well be a spell that does not hurt.
   Game* game = B::GAME.get();
   Step* step = game && game->map ? game->map->CurrentStep() : nullptr;
@@ -834,6 +841,7 @@ void PlayBot::PlayLevel() {
       ++_castCount;
       _spellsCast[SpellName(_castPattern)] = true;
       _recentCasts[_castPattern] = now;
+      _lastPattern = _castPattern;
       _castStart = now;
       _castHpBefore = WaveHp();
       if (_trace) {
@@ -913,9 +921,12 @@ void PlayBot::PlayLevel() {
   // enemy is close enough for them to matter.
   if (active && hud && !using_ && ch->currentSkillID.empty() && !_castPending) {
     const float dist = glm::length(target->transform()->position() - ch->transform()->position());
-    if (dist < 18.0f && hud->bspecial && hud->bspecial->gameObject()->activeInHierarchy() && hud->bspecial->IsInteractable() &&
-        now - _specialPressed > 1.0f && PressButton(hud->bspecial->gameObject())) {
+    // The special may re-cast the last pattern: the same care with bystanders as a stroke.
+    const bool lastWide = !_lastPattern.empty() && _stats[_lastPattern].wide && CitizenNearby();
+    if (dist < 18.0f && !lastWide && !CitizenAtRisk(target) && hud->bspecial && hud->bspecial->gameObject()->activeInHierarchy() &&
+        hud->bspecial->IsInteractable() && now - _specialPressed > 1.0f && PressButton(hud->bspecial->gameObject())) {
       _specialPressed = now;
+      if (!_lastPattern.empty()) _recentCasts[_lastPattern] = now;
       _waitFrames = 6;
       return;
     }
@@ -924,11 +935,14 @@ void PlayBot::PlayLevel() {
     // when it is about as good as the best the bot could draw.
     const SpellLine* offer = qs ? qs->offered() : nullptr;
     if (qs && offer && dist < 22.0f && !CitizenAtRisk(target) && qs->bQuickSpell && qs->bQuickSpell->gameObject()->activeInHierarchy() &&
-        qs->bQuickSpell->IsInteractable() && now - _quickPressed > 1.0f && SpellScore(offer->spell.powerName) >= 0.9f * BestScore()) {
+        qs->bQuickSpell->IsInteractable() && now - _quickPressed > 1.0f && SpellScore(offer->spell.powerName) >= 0.9f * BestScore() &&
+        !(CitizenNearby() && SpellWide(offer->spell.powerName))) {
       float ye = 0, pe = 0;
       if (AimError(target->transform()->position() + sc::Vec3(0, kChestHeight, 0), ye, pe) && std::fabs(ye) < 4 &&
           std::fabs(pe) < 4 && PressButton(qs->bQuickSpell->gameObject())) {
         _quickPressed = now;
+        for (const auto& [pattern, st] : _stats)
+          if (st.casts > 0 && SpellName(pattern) == offer->spell.powerName) _recentCasts[pattern] = now;
         _waitFrames = 6;
         return;
       }

@@ -108,6 +108,7 @@ class PlayBot : public sc::Behaviour {
   // The measured score of a spell by name (-1 when never cast), and the best of the known ones.
   float SpellScore(const std::string& powerName) const;
   float BestScore() const;
+  bool SpellWide(const std::string& powerName) const;
   int ActiveEnemies() const;
   // `threatDistance`: how far the nearest active enemy is.
   std::string ChoosePattern(const std::vector<std::string>& candidates, float threatDistance);
@@ -181,7 +182,8 @@ class PlayBot : public sc::Behaviour {
   bool _trace = false;
   int _citizensMap = 0;
   std::map<int, bool> _citizenSeenHit;
-  std::map<std::string, float> _recentCasts;  // pattern → game time of its last cast
+  std::map<std::string, float> _recentCasts;
+  std::string _lastPattern;  // the last pattern cast by a stroke  // pattern → game time of its last cast
   std::vector<sc::Ref<Enemy>> _citizens;
   std::vector<Enemy*> _citizenPtrs;
 };

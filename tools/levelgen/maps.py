@@ -54,11 +54,11 @@ PROPS = [TNT, FLASH, CAGE, CITIZEN, COINS, CAT]
 
 
 def later_plan(level, rng):
-    """Levels 11 to 20: every kind mixed, waves growing from about five to eight."""
+    """Levels 11 to 20: every kind mixed, waves growing from four to seven."""
     fights = 3 if level < 15 else 4
     steps = []
     for f in range(fights):
-        size = min(8, 4 + (level - 10) // 3 + f)
+        size = min(7, 4 + (level - 10) // 4 + f)
         kinds = rng.sample(POOL, 3)
         counts = {}
         for i in range(size):
@@ -282,7 +282,7 @@ def seg_dist(p, a, b):
     return math.hypot(px - (ax + t * dx), pz - (az + t * dz))
 
 
-def formation(count, rng, near=16, row_gap=5.5):
+def formation(count, rng, near=16, row_gap=6.0):
     """Local spots of a wave in front of its step: rows across the path, nearest first, far enough
     apart that the rows arrive one after the other."""
     spots = []
@@ -421,7 +421,8 @@ def build_map(index, theme, steps, seed):
             for p, k in enumerate(s["props"]):
                 side = -1 if p % 2 == 0 else 1
                 # Beside the wave, where the character can see and aim at it.
-                lx2 = side * (4.3 + rng.uniform(0, 0.5))
+                # A citizen stands farther out, clear of the lane the wave walks down.
+                lx2 = side * (4.3 + rng.uniform(0, 0.5) + (3.2 if k == CITIZEN else 0))
                 lz2 = 16 + 3 * p + rng.uniform(0, 2)
                 wx, wz = rot(yaw, lx2, lz2)
                 px, pz = x + wx, z + wz
