@@ -52,6 +52,15 @@ class Collider : public Behaviour {
   void OnEnable() override;
   void OnDisable() override;
 
+  // The physics components never hear contacts themselves: the world skips them when it looks
+  // for listeners, so these stay empty.
+  void OnCollisionEnter(const Collision&) final {}
+  void OnCollisionStay(const Collision&) final {}
+  void OnCollisionExit(const Collision&) final {}
+  void OnTriggerEnter(Collider&) final {}
+  void OnTriggerStay(Collider&) final {}
+  void OnTriggerExit(Collider&) final {}
+
   // Bumped when data outside the compared shape fields changes (mesh data).
   uint32_t dataVersion() const { return dataVersion_; }
 

@@ -52,6 +52,9 @@ PhysicsWorld::PhysicsWorld() {
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   world_->setGravity(ToBt(gravity_));
+  // Only awake objects get their boxes refreshed by the step: static ones move only through
+  // SyncTransforms, which refreshes them.
+  world_->setForceUpdateAllAabbs(false);
   filter_ = std::make_unique<LayerFilter>(this);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   g_current = this;
@@ -170,12 +173,14 @@ void PhysicsWorld::Add(CharacterJoint* j) {
   p.haveFrames = false;
   p.connected = false;
   structureDirty_ = true;
+  membershipDirty_ = true;
 }
 
 void PhysicsWorld::Remove(CharacterJoint* j) {
   if (!j->proxy_ || j->proxy_->slot < 0) return;
   JointProxy& p = *j->proxy_;
   DestroyJointConstraint(p);
+  membershipDirty_ = true;
   int slot = p.slot;
   joints_[size_t(slot)] = joints_.back();
   joints_[size_t(slot)]->proxy_->slot = slot;
@@ -197,6 +202,7 @@ Rigidbody* PhysicsWorld::FindOwner(const Collider* c) const {
 
 bool PhysicsWorld::ShouldPair(const PhysObject& a, const PhysObject& b) const {
   if (a.body && a.body == b.body) return false;
+  if (a.shapeless || b.shapeless) return false;
   if (ignore_[a.layer & 31] & (1u << (b.layer & 31))) return false;
   bool aStatic = a.kind == PhysKind::Static, bStatic = b.kind == PhysKind::Static;
   if (a.trigger || b.trigger) {
@@ -363,8 +369,42 @@ void PhysicsWorld::RemoveBodyFromWorld(BodyProxy& p) {
 void PhysicsWorld::AddBodyToWorld(Rigidbody* b) {
   BodyProxy& p = *b->proxy_;
   if (p.inWorld) return;
+  // Out of the world it was not synced: it enters where its object is now.
+  btTransform frame = BodyFrame(b);
+  p.rb->setWorldTransform(frame);
+  p.rb->setInterpolationWorldTransform(frame);
+  p.writtenVersion = b->transform()->version();
   world_->addRigidBody(p.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   p.inWorld = true;
+}
+
+bool PhysicsWorld::WantsWorld(const Rigidbody* b) const {
+  const BodyProxy& p = *b->proxy_;
+  return !p.solids.empty() || !p.kinematic || p.anchor;
+}
+
+void PhysicsWorld::UpdateMembership() {
+  if (membershipDirty_) {
+    membershipDirty_ = false;
+    for (Rigidbody* b : bodies_) b->proxy_->anchor = false;
+    auto registered = [](const Rigidbody* r) { return r && r->proxy_ && r->proxy_->slot >= 0; };
+    for (CharacterJoint* j : joints_) {
+      Rigidbody* a = j->GetComponent<Rigidbody>();
+      Rigidbody* c = j->connectedBody.get();
+      if (!registered(a) || !registered(c) || a == c) continue;
+      bool ka = a->proxy_->kinematic, kc = c->proxy_->kinematic;
+      if (ka && !kc) a->proxy_->anchor = true;
+      if (kc && !ka) c->proxy_->anchor = true;
+    }
+  }
+  for (Rigidbody* b : bodies_) {
+    BodyProxy& p = *b->proxy_;
+    bool want = WantsWorld(b);
+    if (want == p.inWorld) continue;
+    if (want) AddBodyToWorld(b);
+    else RemoveBodyFromWorld(p);
+    ++p.generation;  // its joints are worked out again
+  }
 }
 
 void PhysicsWorld::RebuildBody(Rigidbody* b) {
@@ -455,6 +495,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
   }
   p.obj.layerBits = 0;
   for (Collider* c : p.solids) p.obj.layerBits |= 1u << LayerOf(c);
+  p.obj.shapeless = p.solids.empty();
   p.obj.layer = LayerOf(b);
   p.layer = p.obj.layer;
   p.rb->setCollisionShape(bodyShape);
@@ -463,7 +504,8 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
   p.rb->setInterpolationWorldTransform(frame);
   p.writtenVersion = b->transform()->version();
   ApplyBodyParams(b, true);
-  AddBodyToWorld(b);
+  membershipDirty_ = true;
+  if (WantsWorld(b)) AddBodyToWorld(b);
   // Triggers on this body follow its kind.
   for (Collider* c : colliders_) {
     ColliderProxy& cp = *c->proxy_;
@@ -508,6 +550,10 @@ void PhysicsWorld::ApplyBodyParams(Rigidbody* b, bool force) {
     }
     rb->updateInertiaTensor();
     p.constraints = -1;  // factors depend on the kind
+    if (!force && kindChanged) {
+      ++p.generation;  // a joint may start or stop acting
+      membershipDirty_ = true;
+    }
     if (!force && kindChanged && p.inWorld) {
       ReaddObject(rb);
       for (Collider* c : colliders_)
@@ -548,7 +594,7 @@ void PhysicsWorld::ApplyBodyParams(Rigidbody* b, bool force) {
 void PhysicsWorld::DetachJoints(Rigidbody* b) {
   for (CharacterJoint* j : joints_) {
     JointProxy& jp = *j->proxy_;
-    if (jp.constraint && (jp.a == b || jp.b == b)) DestroyJointConstraint(jp);
+    if (jp.a == b || jp.b == b) DestroyJointConstraint(jp);
   }
 }
 
@@ -564,10 +610,10 @@ void PhysicsWorld::RebuildJoint(CharacterJoint* j) {
   JointProxy& p = *j->proxy_;
   Rigidbody* a = j->GetComponent<Rigidbody>();
   Rigidbody* b = j->connectedBody.get();
-  auto live = [](Rigidbody* r) { return r && r->proxy_ && r->proxy_->slot >= 0 && r->proxy_->inWorld; };
+  auto registered = [](Rigidbody* r) { return r && r->proxy_ && r->proxy_->slot >= 0; };
   // A joint whose connected part is gone lets go rather than pinning the child to the world.
   if (b) p.connected = true;
-  if (!live(a) || (b && !live(b)) || a == b || (!b && p.connected)) {
+  if (!registered(a) || (b && !registered(b)) || a == b || (!b && p.connected)) {
     DestroyJointConstraint(p);
     return;
   }
@@ -601,6 +647,15 @@ void PhysicsWorld::RebuildJoint(CharacterJoint* j) {
   p.b = b;
   p.genA = a->proxy_->generation;
   p.genB = b ? b->proxy_->generation : 0;
+  p.dirty = false;
+  // Between kinematic parts (or a kinematic part and the world) the joint does nothing.
+  if (a->proxy_->kinematic && (!b || b->proxy_->kinematic)) return;
+  if (!a->proxy_->inWorld || (b && !b->proxy_->inWorld)) {
+    // The kinematic side is not an anchor yet (its connected body changed): next flush.
+    membershipDirty_ = true;
+    p.dirty = true;
+    return;
+  }
   btTransform comA(btQuaternion::getIdentity(), ToBt(a->proxy_->com));
   btTransform fa = comA.inverse() * p.frameA;
   const float d2r = 0.0174532925f;
@@ -624,6 +679,7 @@ void PhysicsWorld::Flush() {
       structureDirty_ = true;
     }
   }
+  const bool structureDirty = structureDirty_;
   if (structureDirty_) {
     structureDirty_ = false;
     orderDirty_ = true;
@@ -649,10 +705,15 @@ void PhysicsWorld::Flush() {
     if (p.dirty && !(p.owner && !c->isTrigger)) RebuildColliderObject(c);
     else if (p.dirty) p.dirty = false;
   }
+  if (structureDirty) membershipDirty_ = true;
+  UpdateMembership();
   for (CharacterJoint* j : joints_) {
     JointProxy& p = *j->proxy_;
-    bool stale = p.constraint && ((p.a && p.a->proxy_->generation != p.genA) || (p.b && p.b->proxy_->generation != p.genB));
-    if (p.dirty || stale || !p.constraint) RebuildJoint(j);
+    // Not dirty means a and b were bound by the last rebuild and are still registered (removing
+    // a body marks its joints dirty).
+    if (p.dirty || p.a->proxy_->generation != p.genA || (p.b && p.b->proxy_->generation != p.genB) ||
+        j->connectedBody.get() != p.b)
+      RebuildJoint(j);
   }
   if (orderDirty_) {
     orderDirty_ = false;
@@ -870,9 +931,11 @@ void PhysicsWorld::CollectEvents() {
 
 enum EventKind { kEnter = 0, kStay = 1, kExit = 2 };
 
-void PhysicsWorld::Deliver(Collider* self, Collider* other, int kind, Collision* col) {
+template <class Fill>
+void PhysicsWorld::Deliver(Collider* self, Collider* other, int kind, Collision* col, const Fill& fill) {
   // Behaviours of the collider's object, then of its body's object; disabled ones hear it too so
-  // they can switch themselves on in response.
+  // they can switch themselves on in response. The physics components never listen (their
+  // hooks are final and empty), and nothing is filled in when nobody listens.
   GameObject* objs[2] = {self->gameObject(), nullptr};
   Rigidbody* rb = self->proxy_ ? self->proxy_->owner : nullptr;
   if (rb && rb->gameObject() != objs[0]) objs[1] = rb->gameObject();
@@ -880,8 +943,11 @@ void PhysicsWorld::Deliver(Collider* self, Collider* other, int kind, Collision*
   for (GameObject* go : objs) {
     if (!go) continue;
     for (auto& c : go->components())
-      if (c->IsBehaviour()) targets_.emplace_back(static_cast<Behaviour*>(c.get()));
+      if (c->IsBehaviour() && !ComponentCast<Collider>(c.get()) && !ComponentCast<Rigidbody>(c.get()))
+        targets_.emplace_back(static_cast<Behaviour*>(c.get()));
   }
+  if (targets_.size() == base) return;
+  fill();
   Ref<Collider> selfRef(self), otherRef(other);
   for (size_t i = base; i < targets_.size(); ++i) {
     Behaviour* b = targets_[i].get();
@@ -930,16 +996,15 @@ void PhysicsWorld::DispatchEvents() {
   };
   auto deliverPair = [&](const Ref<Collider>& ra, const Ref<Collider>& rb, int kind, bool trigger, const StepPair* sp) {
     if (!live(ra, rb)) return;
+    auto none = [] {};
     if (trigger) {
-      Deliver(ra.get(), rb.get(), kind, nullptr);
-      if (live(ra, rb)) Deliver(rb.get(), ra.get(), kind, nullptr);
+      Deliver(ra.get(), rb.get(), kind, nullptr, none);
+      if (live(ra, rb)) Deliver(rb.get(), ra.get(), kind, nullptr, none);
       return;
     }
-    fill(scratch_, ra.get(), rb.get(), sp, true);
-    Deliver(ra.get(), rb.get(), kind, &scratch_);
+    Deliver(ra.get(), rb.get(), kind, &scratch_, [&] { fill(scratch_, ra.get(), rb.get(), sp, true); });
     if (!live(ra, rb)) return;
-    fill(scratch_, rb.get(), ra.get(), sp, false);
-    Deliver(rb.get(), ra.get(), kind, &scratch_);
+    Deliver(rb.get(), ra.get(), kind, &scratch_, [&] { fill(scratch_, rb.get(), ra.get(), sp, false); });
   };
   auto exits = std::move(exits_);
   auto exitTrigger = std::move(exitTrigger_);

@@ -30,6 +30,7 @@ struct PhysObject {
   bool trigger = false;
   int layer = 0;
   uint32_t layerBits = 0;  // layers of every collider in the object (queries on compound bodies)
+  bool shapeless = false;  // a body with no solid collider: it touches nothing
 };
 
 struct ColliderProxy {
@@ -60,9 +61,13 @@ struct BodyProxy {
   std::vector<Collider*> solids;  // in compound child order
   Vec3 com{0};                    // centre of mass in the object's frame (world units)
   bool dirty = true;
+  // In the Bullet world. A kinematic body without a solid collider stays out (nothing can touch
+  // it and it pushes nothing) unless a joint ties it to a dynamic body: the parts of a ragdoll
+  // waiting for its death cost nothing to the step.
   bool inWorld = false;
+  bool anchor = false;  // joined to a dynamic body
   int depth = 0;
-  uint32_t generation = 0;        // bumped whenever the Bullet body is rebuilt
+  uint32_t generation = 0;        // bumped whenever the Bullet body is rebuilt, changes kind or enters or leaves the world
   // What was last given to Bullet.
   float mass = -1, drag = -1, angularDrag = -1;
   bool useGravity = true, kinematic = false;
@@ -84,6 +89,9 @@ struct JointProxy {
   btTransform frameA, frameB;  // in each object's frame (no centre-of-mass offset)
   bool dirty = true;
 };
+// A joint between two kinematic bodies (or a kinematic body and the world) does nothing, so it
+// is not given to Bullet until one side turns dynamic; its rest pose is still taken when it is
+// first seen.
 
 class PhysicsWorld {
  public:
@@ -158,6 +166,8 @@ class PhysicsWorld {
   void RemoveColliderObject(ColliderProxy& p);
   void RemoveBodyFromWorld(BodyProxy& p);
   void AddBodyToWorld(Rigidbody* b);
+  bool WantsWorld(const Rigidbody* b) const;
+  void UpdateMembership();
   void ApplyBodyParams(Rigidbody* b, bool force);
   void DetachJoints(Rigidbody* b);
   void RebuildJoint(CharacterJoint* j);
@@ -169,7 +179,8 @@ class PhysicsWorld {
   void WriteBack();
   void CollectEvents();
   void DispatchEvents();
-  void Deliver(Collider* self, Collider* other, int kind, Collision* col);
+  template <class Fill>
+  void Deliver(Collider* self, Collider* other, int kind, Collision* col, const Fill& fill);
   Vec3 BodyVelocity(Rigidbody* b, bool preStep) const;
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -185,6 +196,7 @@ class PhysicsWorld {
   std::vector<Rigidbody*> writeOrder_;  // dynamic write-back, parents before children
   bool structureDirty_ = true;
   bool orderDirty_ = true;
+  bool membershipDirty_ = true;  // kinds, shapes or joints changed: anchors to work out again
   uint64_t seenHierarchy_ = ~0ull;
   Vec3 gravity_{0, -9.81f, 0};
   uint32_t ignore_[32] = {};

@@ -80,6 +80,15 @@ class Rigidbody : public Behaviour {
   void OnEnable() override;
   void OnDisable() override;
 
+  // The physics components never hear contacts themselves (the world skips them when it looks
+  // for listeners).
+  void OnCollisionEnter(const Collision&) final {}
+  void OnCollisionStay(const Collision&) final {}
+  void OnCollisionExit(const Collision&) final {}
+  void OnTriggerEnter(Collider&) final {}
+  void OnTriggerStay(Collider&) final {}
+  void OnTriggerExit(Collider&) final {}
+
  private:
   friend class PhysicsWorld;
   std::unique_ptr<BodyProxy> proxy_;

@@ -175,4 +175,56 @@ TEST_F(PhysicsTest, ConeTwistJointHoldsTwoPartsTogether) {
   EXPECT_LT(lower->transform()->position().y, 8.5f);
 }
 
+// A ragdoll waiting for its death: kinematic parts with their colliders off. Their joint does
+// nothing until a part turns dynamic, keeps the rest pose of the moment it was first seen, and
+// a shapeless kinematic part it hangs from still carries it.
+TEST_F(PhysicsTest, JointOfKinematicPartsWaitsForADynamicPartAndKeepsItsRestPose) {
+  Ground(-20);
+  GameObject* upper = Ball("Upper", Vec3(0, 10, 0), 0.2f);
+  GameObject* lower = Ball("Lower", Vec3(0, 9, 0), 0.2f);
+  lower->transform()->SetParent(upper->transform());
+  auto* ru = upper->GetComponent<Rigidbody>();
+  auto* rl = lower->GetComponent<Rigidbody>();
+  for (GameObject* g : {upper, lower}) {
+    g->GetComponent<Rigidbody>()->isKinematic = true;
+    g->GetComponent<Rigidbody>()->useGravity = false;
+    g->GetComponent<Collider>()->SetEnabled(false);
+  }
+  auto* joint = lower->AddComponent<CharacterJoint>();
+  joint->connectedBody = ru;
+  joint->anchor = Vec3(0, 1, 0);
+  Steps(5);
+  EXPECT_FALSE(joint->isActive()) << "two kinematic parts";
+
+  // Animated while waiting: the lower part swings out under its parent.
+  upper->transform()->SetPosition(Vec3(5, 10, 0));
+  lower->transform()->SetLocalPosition(Vec3(0.6f, -0.8f, 0));
+  Steps(5);
+  EXPECT_FALSE(joint->isActive());
+
+  // The lower part drops as a body; the upper one stays kinematic and shapeless.
+  lower->GetComponent<Collider>()->SetEnabled(true);
+  rl->isKinematic = false;
+  rl->useGravity = true;
+  Steps(60);
+  EXPECT_TRUE(joint->isActive());
+  // The anchor sits on the upper part's origin, as when the joint was made (taken from the
+  // swung pose, it would sit 0.6 to the side).
+  auto anchorGap = [&] {
+    return glm::length(lower->transform()->TransformPoint(joint->anchor) - upper->transform()->position());
+  };
+  EXPECT_LT(anchorGap(), 0.05f);
+
+  // Carried by its kinematic parent, though the parent has no shape.
+  upper->transform()->SetPosition(Vec3(5, 14, 0));
+  Steps(60);
+  EXPECT_LT(anchorGap(), 0.05f);
+  EXPECT_GT(lower->transform()->position().y, 12.5f);
+
+  // Kinematic again: the joint stops acting.
+  rl->isKinematic = true;
+  Steps(1);
+  EXPECT_FALSE(joint->isActive());
+}
+
 }  // namespace sc::test
