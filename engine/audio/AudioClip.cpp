@@ -112,12 +112,18 @@ std::unique_ptr<AudioClip> AudioClip::DecodeOgg(std::span<const uint8_t> b, cons
 }
 
 std::unique_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file, const std::string& name) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) {
     Log::Warning(Str("AudioClip '", name, "': cannot open ", file.string()));
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read in one go (a byte-wise stream iterator is many times slower).
+  std::vector<uint8_t> bytes;
+  if (const std::streamoff n = in.tellg(); n > 0) {
+    bytes.resize(size_t(n));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), n)) bytes.clear();
+  }
   std::string ext = file.extension().string();
   for (auto& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
   if (ext == ".ogg") return DecodeOgg(bytes, name);

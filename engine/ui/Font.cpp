@@ -152,8 +152,16 @@ struct Face {
 std::unique_ptr<Face> OpenFace(const std::string& file, std::string& why) {
   auto f = std::make_unique<Face>();
   f->file = file;
-  std::ifstream in(file, std::ios::binary);
-  if (in) f->data.assign(std::istreambuf_iterator<char>(in), {});
+  // Read in one go: a byte-wise stream iterator took a tenth of the start-up on the fonts.
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (in) {
+    const std::streamoff n = in.tellg();
+    if (n > 0) {
+      f->data.resize(size_t(n));
+      in.seekg(0);
+      if (!in.read(reinterpret_cast<char*>(f->data.data()), n)) f->data.clear();
+    }
+  }
   if (f->data.empty()) {
     why = "could not be read";
     return nullptr;

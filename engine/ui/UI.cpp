@@ -71,14 +71,34 @@ bool IsRootCanvas(Canvas* c) {
 }
 
 // Canvases of equal sortOrder draw in scene order: roots in world order, children in sibling
-// order. The keys are kept until the hierarchy or the set of canvases changes.
+// order. The keys are kept until the hierarchy or the set of canvases changes, and the sorted
+// list until the keys or a sortOrder change: most frames sort nothing.
 struct SceneOrder {
   uint64_t hierarchy = ~uint64_t(0);
   std::vector<Canvas*> canvases;
   std::unordered_map<const Canvas*, std::vector<int>> keys;
+  std::vector<int> sortOrders;  // of `canvases` when `sorted` was made
+  std::vector<Canvas*> sorted;
+
+  const std::vector<Canvas*>& Sorted(const World& world, const std::vector<Canvas*>& roots) {
+    if (world.hierarchyVersion() == hierarchy && roots == canvases) {
+      bool same = true;
+      for (size_t i = 0; i < roots.size() && same; ++i) same = roots[i]->sortOrder == sortOrders[i];
+      if (same) return sorted;
+    } else {
+      Refresh(world, roots);
+    }
+    sortOrders.clear();
+    for (Canvas* c : roots) sortOrders.push_back(c->sortOrder);
+    sorted = roots;
+    std::sort(sorted.begin(), sorted.end(), [this](Canvas* a, Canvas* b) {
+      if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
+      return keys[a] < keys[b];
+    });
+    return sorted;
+  }
 
   void Refresh(const World& world, const std::vector<Canvas*>& roots) {
-    if (world.hierarchyVersion() == hierarchy && roots == canvases) return;
     hierarchy = world.hierarchyVersion();
     canvases = roots;
     keys.clear();
@@ -174,13 +194,8 @@ void UI::Layout() {
   std::vector<Canvas*> roots;
   for (Canvas* c : Canvas::Enabled())
     if (!c->gameObject()->isTemplate() && IsRootCanvas(c)) roots.push_back(c);
-  SceneOrder& order = Order();
-  order.Refresh(*world, roots);
-  std::sort(roots.begin(), roots.end(), [&order](Canvas* a, Canvas* b) {
-    if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
-    return order.keys[a] < order.keys[b];
-  });
-  for (Canvas* c : roots) LayoutCanvas(c);
+  const std::vector<Canvas*>& sorted = Order().Sorted(*world, roots);
+  for (Canvas* c : sorted) LayoutCanvas(c);
 }
 
 void UI::Draw() {

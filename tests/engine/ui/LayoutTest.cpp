@@ -199,6 +199,14 @@ TEST_F(UITest, CanvasesDrawBySortOrderThenSceneOrder) {
   Frame();
   EXPECT_EQ(order(), (std::vector<std::string>{"Late", "Early", "Top", "Top"}));
 
+  // A sortOrder changed with nothing else moving is taken at the next frame, and back.
+  late->sortOrder = 9;
+  Frame();
+  EXPECT_EQ(order(), (std::vector<std::string>{"Early", "Top", "Top", "Late"}));
+  late->sortOrder = 0;
+  Frame();
+  EXPECT_EQ(order(), (std::vector<std::string>{"Late", "Early", "Top", "Top"}));
+
   top->gameObject()->SetActive(false);
   Destroy(late->gameObject());
   Frame(2);
