@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -41,7 +43,34 @@ class LayerFilter : public btOverlapFilterCallback {
   PhysicsWorld* w_;
 };
 
+// Pairs with a trigger only need to know whether the shapes overlap, not where and how deep:
+// two convex shapes are told by a distance between their cores (no contact manifold, no
+// penetration depth). Everything else goes through Bullet's own narrowphase.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  const PhysObject* a = PO(o0);
+  const PhysObject* b = PO(o1);
+  if (!pair.m_algorithm && a && b && (a->trigger || b->trigger) && g_current &&
+      o0->getCollisionShape()->isConvex() && o1->getCollisionShape()->isConvex()) {
+    if (dispatcher.needsCollision(o0, o1)) g_current->TriggerPair(o0, o1);
+    return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 }  // namespace
+
+void PhysicsWorld::TriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
+  auto* s0 = static_cast<const btConvexShape*>(o0->getCollisionShape());
+  auto* s1 = static_cast<const btConvexShape*>(o1->getCollisionShape());
+  btGjkEpaSolver2::sResults r;
+  const btVector3 guess = o1->getWorldTransform().getOrigin() - o0->getWorldTransform().getOrigin();
+  // The cores are the shapes without their margins (a sphere's core is its centre).
+  bool touching = !btGjkEpaSolver2::Distance(s0, o0->getWorldTransform(), s1, o1->getWorldTransform(), guess, r);
+  if (!touching) touching = r.distance - s0->getMargin() - s1->getMargin() <= kTriggerTouch;
+  if (touching) triggerTouches_.emplace_back(o0, o1);
+}
 
 PhysicsWorld* PhysicsWorld::Current() { return g_current; }
 
@@ -57,6 +86,7 @@ PhysicsWorld::PhysicsWorld() {
   world_->setForceUpdateAllAabbs(false);
   filter_ = std::make_unique<LayerFilter>(this);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+  dispatcher_->setNearCallback(&NearCallback);
   g_current = this;
 }
 
@@ -816,6 +846,7 @@ void PhysicsWorld::Step(float dt) {
     p.preStepVelocity = FromBt(rb->getLinearVelocity());
   }
   stepping_ = true;
+  triggerTouches_.clear();
   world_->stepSimulation(dt, 0, dt);
   stepping_ = false;
   ++stepCount_;
@@ -896,6 +927,24 @@ void PhysicsWorld::CollectEvents() {
       sp.impulseOnA += cp.normal * pt.getAppliedImpulse();
       raw_.push_back(RawContact{rec.stepIndex, cp});
     }
+  }
+  for (auto [o0, o1] : triggerTouches_) {
+    Collider* ca = ResolveCollider(PO(o0), -1);
+    Collider* cb = ResolveCollider(PO(o1), -1);
+    if (!ca || !cb || ca == cb) continue;
+    uint64_t key = PairKey(ca, cb);
+    auto [it, inserted] = pairs_.try_emplace(key);
+    PairRecord& rec = it->second;
+    if (!inserted && rec.stamp == stepCount_) continue;
+    bool enter = inserted || (rec.a.get() != ca && rec.a.get() != cb);  // else a stale record
+    if (enter) {
+      rec.a = Ref<Collider>(ca);
+      rec.b = Ref<Collider>(cb);
+      rec.trigger = true;
+    }
+    rec.stamp = stepCount_;
+    rec.stepIndex = int(stepPairs_.size());
+    stepPairs_.push_back(StepPair{key, rec.a.get(), rec.b.get(), true, enter});
   }
   // Group the contacts by pair.
   contacts_.resize(raw_.size());

@@ -137,6 +137,8 @@ class PhysicsWorld {
   // Which collider of an object a contact or hit refers to (child index for compound bodies).
   Collider* ResolveCollider(const PhysObject* o, int index) const;
   size_t colliderCount() const { return colliders_.size(); }
+  // Called by the narrowphase for a pair with a trigger and two convex shapes.
+  void TriggerPair(const btCollisionObject* o0, const btCollisionObject* o1);
   size_t bodyCount() const { return bodies_.size(); }
 
  private:
@@ -206,6 +208,7 @@ class PhysicsWorld {
   std::unordered_map<uint64_t, PairRecord> pairs_;
   std::vector<StepPair> stepPairs_;
   std::vector<RawContact> raw_;
+  std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> triggerTouches_;  // this step
   std::vector<ContactPoint> contacts_;
   std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exits_;
   std::vector<bool> exitTrigger_;

@@ -40,6 +40,53 @@ TEST_F(PhysicsTest, TriggerReportsEnterOnceStayEveryStepAndExitOnce) {
   EXPECT_NEAR(mover->transform()->position().x, -5 + 0.2f * 60, 0.01f) << "a trigger does not block";
 }
 
+// A trigger touches what its shape overlaps, for every pair of primitive shapes, by the
+// surfaces (a sphere by its radius, a box by its faces and corners), not by the shapes' cores.
+TEST_F(PhysicsTest, TriggerTouchesExactlyWhatItsShapeOverlaps) {
+  enum Kind { kBox, kSphere, kCapsule };
+  struct Case {
+    Kind zone, other;
+    float yaw;      // of the zone, degrees
+    float reach;    // centre distance along x at which the surfaces meet
+  } cases[] = {
+      {kBox, kSphere, 0, 0.5f + 0.5f},
+      {kSphere, kBox, 0, 0.5f + 0.5f},
+      {kSphere, kSphere, 0, 0.5f + 0.5f},
+      {kCapsule, kBox, 0, 0.3f + 0.5f},
+      {kBox, kBox, 0, 1.0f},
+      {kBox, kSphere, 45, 0.7071f + 0.5f},  // the box's edge towards the sphere
+  };
+  auto make = [&](Kind k, const std::string& name, const Vec3& at) {
+    GameObject* g = world().CreateGameObject(name);
+    g->transform()->SetPosition(at);
+    Collider* c = nullptr;
+    if (k == kBox) c = g->AddComponent<BoxCollider>();  // 1 x 1 x 1
+    if (k == kSphere) c = g->AddComponent<SphereCollider>();  // radius 0.5
+    if (k == kCapsule) {
+      auto* cc = g->AddComponent<CapsuleCollider>();
+      cc->radius = 0.3f;
+      cc->height = 2;
+      c = cc;
+    }
+    return std::pair{g, c};
+  };
+  for (const Case& k : cases) {
+    for (float gap : {-0.03f, 0.03f}) {
+      auto [zone, zc] = make(k.zone, "Zone", Vec3(0));
+      zc->isTrigger = true;
+      zone->transform()->SetEulerAngles(Vec3(0, k.yaw, 0));
+      auto* log = zone->AddComponent<HookLog>();
+      auto [other, oc] = make(k.other, "Other", Vec3(k.reach + gap, 0, 0));
+      auto* rb = other->AddComponent<Rigidbody>();
+      rb->isKinematic = true;
+      Steps(2);
+      EXPECT_EQ(log->Count("TriggerEnter"), gap < 0 ? 1 : 0) << k.zone << " " << k.other << " yaw " << k.yaw << " gap " << gap;
+      DestroyImmediate(zone);
+      DestroyImmediate(other);
+    }
+  }
+}
+
 TEST_F(PhysicsTest, ContactEnterCarriesPointAndNormal) {
   Ground();
   GameObject* ball = Ball("Ball", Vec3(3, 2, 4));
