@@ -11,6 +11,17 @@ TYPE       ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 GAME        = $(BUILD)/apps/sealcast/sealcast
 ARGS       ?=
+# Ninja when present (the deps script installs it): it starts faster than make and compiles a
+# target's sources while the libraries it links are still being built.
+GENERATOR  ?= $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
+# Cache settings applied when a tree is configured, e.g. CMAKE_FLAGS="-DSC_UNITY=ON" (CI).
+CMAKE_FLAGS ?=
+# The generator is chosen only when a tree is first configured (CMake refuses to switch).
+new_tree    = $(if $(wildcard $(1)/CMakeCache.txt),,-G "$(GENERATOR)")
+# The sanitizer tree uses the normal tree's generated content and builds no generators.
+ASAN_CONFIGURE = cmake -S . -B $(ASAN_BUILD) $(call new_tree,$(ASAN_BUILD)) -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DSC_SANITIZE=ON -DSC_BUILD_BENCH=OFF \
+  -DSC_SHARED_GENERATED=$(abspath $(BUILD))/generated $(CMAKE_FLAGS)
 
 .PHONY: all deps configure build run test bench asan fuzz soak check-content screenshot bot balance clean
 
@@ -19,10 +30,10 @@ all: build
 deps:
 	@bash scripts/install-deps.sh
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(TYPE)
-
-configure: deps $(BUILD)/CMakeCache.txt
+configure: deps
+	@if [ ! -f $(BUILD)/CMakeCache.txt ] || [ -n '$(CMAKE_FLAGS)' ]; then \
+	  echo cmake -S . -B $(BUILD) $(call new_tree,$(BUILD)) -DCMAKE_BUILD_TYPE=$(TYPE) $(CMAKE_FLAGS); \
+	  cmake -S . -B $(BUILD) $(call new_tree,$(BUILD)) -DCMAKE_BUILD_TYPE=$(TYPE) $(CMAKE_FLAGS); fi
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -36,9 +47,10 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
 
-asan: deps
-	@# Line tables (-g1) are all the sanitizer reports need, and compile and link faster than -g.
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DSC_SANITIZE=ON -DSC_BUILD_BENCH=OFF
+# Line tables (-g1) are all the sanitizer reports need, and compile and link faster than -g.
+asan: configure
+	cmake --build $(BUILD) -j$(JOBS) --target generated
+	$(ASAN_CONFIGURE)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) -j$(JOBS) --output-on-failure
@@ -52,8 +64,9 @@ fuzz:
 	bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_TIME) $(FUZZ_JOBS)
 
 # The bot over SOAK_ATTEMPTS level attempts on fresh saves, under the sanitizers.
-soak: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DSC_SANITIZE=ON -DSC_BUILD_BENCH=OFF
+soak: configure
+	cmake --build $(BUILD) -j$(JOBS) --target generated
+	$(ASAN_CONFIGURE)
 	cmake --build $(ASAN_BUILD) -j$(JOBS) --target sealcast
 	bash scripts/soak.sh $(ASAN_BUILD)/apps/sealcast/sealcast $(SOAK_ATTEMPTS) $(SOAK_JOBS)
 

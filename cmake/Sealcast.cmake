@@ -1,11 +1,33 @@
 # Helpers shared by the engine modules, the game and the tests.
 
+# Unity builds (SC_UNITY) compile a target's sources in batches, so file-local helpers of the
+# same name in two files of a target clash. These files keep their own translation unit; a file
+# that clashes with another is added here (or its helper renamed).
+set(SC_UNITY_ALONE
+  engine/platform/Device.cpp engine/platform/Haptics.cpp engine/platform/Keyboard.cpp
+  engine/platform/LocalNotifications.cpp src/effects/Rock.cpp src/effects/Storm.cpp
+  src/enemies/Enemy.cpp src/enemies/Ninja.cpp src/menus/MenuHome.cpp src/services/KXRatePopup.cpp
+  src/services/MmpManager.cpp src/services/PlatformServices.cpp src/services/RequestManager.cpp
+  src/services/SettingManager.cpp src/services/SoundManager.cpp src/ultimates/ShadowUlt.cpp
+  src/ultimates/UltimateContentCheck.cpp src/ultimates/UltimateManager.cpp)
+
+# sc_unity_alone(SOURCES...) — marks those of SOURCES listed in SC_UNITY_ALONE.
+function(sc_unity_alone)
+  foreach(_s ${ARGN})
+    file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${_s})
+    if(_rel IN_LIST SC_UNITY_ALONE)
+      set_source_files_properties(${_s} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # sc_engine_module(NAME [DEPS targets...])
 # Builds engine/NAME/*.cpp into the static library engine_NAME and adds it to the
 # aggregate `engine` target (linked whole, so self-registering types are kept).
 function(sc_engine_module NAME)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  sc_unity_alone(${_srcs})
   add_library(engine_${NAME} STATIC ${_srcs})
   target_include_directories(engine_${NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(engine_${NAME} PUBLIC ${M_DEPS})
@@ -24,6 +46,7 @@ endfunction()
 # sc_test(NAME SOURCES... LIBS...) — a GoogleTest executable registered with CTest.
 function(sc_test NAME)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  sc_unity_alone(${T_SOURCES})
   add_executable(${NAME} ${T_SOURCES})
   target_link_libraries(${NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${NAME} PRIVATE SC_TEST_CONTENT_DIR="${SC_CONTENT_DIR}"

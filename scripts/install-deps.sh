@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PKGS=(
-  build-essential cmake pkg-config ccache git lld
+  build-essential cmake ninja-build pkg-config ccache git lld
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libglx-mesa0 mesa-utils-bin
   libbullet-dev librecast-dev
   libopenal-dev libstb-dev
