@@ -18,9 +18,11 @@ GENERATOR  ?= $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
 CMAKE_FLAGS ?=
 # The generator is chosen only when a tree is first configured (CMake refuses to switch).
 new_tree    = $(if $(wildcard $(1)/CMakeCache.txt),,-G "$(GENERATOR)")
-# The sanitizer tree uses the normal tree's generated content and builds no generators.
+# The sanitizer tree uses the normal tree's generated content and builds no generators. Its
+# libraries compile at -O1 (tests stay at -O0), which runs the suite twice as fast; line tables
+# (-g1) are all the sanitizer reports need, and compile and link faster than -g.
 ASAN_CONFIGURE = cmake -S . -B $(ASAN_BUILD) $(call new_tree,$(ASAN_BUILD)) -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DSC_SANITIZE=ON -DSC_BUILD_BENCH=OFF \
+  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DSC_SANITIZE=ON -DSC_BUILD_BENCH=OFF \
   -DSC_SHARED_GENERATED=$(abspath $(BUILD))/generated $(CMAKE_FLAGS)
 
 .PHONY: all deps configure build run test bench asan fuzz soak check-content screenshot bot balance clean
@@ -47,7 +49,6 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
 
-# Line tables (-g1) are all the sanitizer reports need, and compile and link faster than -g.
 asan: configure
 	cmake --build $(BUILD) -j$(JOBS) --target generated
 	$(ASAN_CONFIGURE)

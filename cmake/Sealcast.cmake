@@ -43,15 +43,26 @@ function(sc_engine_module NAME)
   endforeach()
 endfunction()
 
-# sc_test(NAME SOURCES... LIBS...) — a GoogleTest executable registered with CTest.
+# sc_test(NAME SOURCES... LIBS...) — a GoogleTest executable registered with CTest. A fresh tree
+# has no record of how long each test takes, so CTest would start tests in the order they are
+# listed; SC_TEST_COST_<NAME> (seconds) lets a program of long tests start first instead of
+# leaving one core to finish it alone.
 function(sc_test NAME)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  set(_cost)
+  if(DEFINED SC_TEST_COST_${NAME})
+    set(_cost COST ${SC_TEST_COST_${NAME}})
+  endif()
   sc_unity_alone(${T_SOURCES})
   add_executable(${NAME} ${T_SOURCES})
   target_link_libraries(${NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # A test's own code is thin (the work happens in the libraries it links): it compiles at -O1
+  # at most, -O0 in Debug (the sanitizer build optimises only the libraries). Test sources build
+  # about a third faster than at -O2; the tests check results, not speed.
+  target_compile_options(${NAME} PRIVATE $<IF:$<CONFIG:Debug>,-O0,-O1>)
   target_compile_definitions(${NAME} PRIVATE SC_TEST_CONTENT_DIR="${SC_CONTENT_DIR}"
     SC_TEST_GENERATED_DIR="${SC_GENERATED_DIR}" SC_TEST_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
-  gtest_discover_tests(${NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${_cost})
 endfunction()
 
 # sc_link_whole(TARGET libs...) — programs linking TARGET load every object of the given static
