@@ -11,7 +11,7 @@ can walk to its step (the content check verifies it on the baked navigation mesh
 import math
 import random
 
-from common import mesh, node, part, r, save
+from common import load, mesh, node, part, r, save
 
 # ---- the plan ------------------------------------------------------------------------------------
 # A step: "J" (a waypoint) or a wave: list of (template, count), plus world objects beside it.
@@ -20,6 +20,24 @@ NINJA, DELTA, BARREL = "Enemies/EnemyNinja", "Enemies/EnemyDelta", "Enemies/Enem
 SHIELD = "Enemies/Enemy0Shield"
 TNT, FLASH, CAGE, CITIZEN, COINS, CAT = ("Activables/TntBoom", "Activables/TntFlash", "Activables/RescueCage",
                                          "Activables/Citizen", "Activables/CoinBox", "Activables/Maneki")
+
+
+# Enemies toughen as the levels go on, so that spell levels bought in the dex keep mattering
+# (and the difficulty's hit-point factor with them) instead of every spell killing at one hit.
+HP_GROWTH = 0.12
+HP_FROM = 5  # the first five levels keep the templates' hit points
+
+
+def base_hp(template):
+    node_ = load(template)
+    for c in node_.get("components", []):
+        if c.get("type") == "Enemy" and "hp" in c:
+            return c["hp"]
+    return base_hp(node_["template"]) if "template" in node_ else 10
+
+
+def level_hp(template, index):
+    return round(base_hp(template) * (1 + HP_GROWTH * max(0, index - HP_FROM + 1)))
 
 
 def W(*groups, props=()):
@@ -396,7 +414,10 @@ def build_map(index, theme, steps, seed):
                 nm = f"{SHORT[k]}{n}"
                 if k == NINJA:
                     lz2 += 6
-                enemies.append({"template": k, "name": nm, "position": r([lx2, 0, lz2]), "rotation": [0, 180, 0]})
+                enemy = {"template": k, "name": nm, "position": r([lx2, 0, lz2]), "rotation": [0, 180, 0]}
+                if index >= HP_FROM:
+                    enemy["components"] = [{"type": "Enemy", "hp": level_hp(k, index)}]
+                enemies.append(enemy)
                 stats[k] = stats.get(k, 0) + 1
             for g, _ in enumerate(gliders):
                 side = -1 if g % 2 == 0 else 1
@@ -415,7 +436,8 @@ def build_map(index, theme, steps, seed):
                 land = (side * 3.0, 11.0)
                 offset = [-(land[0] - tx), -4.05, -(land[1] - tz)]
                 enemies.append({"template": DELTA, "name": nm, "position": r([tx, 4.05, tz]), "rotation": [0, 180, 0],
-                                "components": [{"type": "Delta", "finalPos": {"ref": f"Steps/Step{i}/Enemies/{nm}/Landing"}}],
+                                "components": [{"type": "Delta", "finalPos": {"ref": f"Steps/Step{i}/Enemies/{nm}/Landing"}}] +
+                                              ([{"type": "Enemy", "hp": level_hp(DELTA, index)}] if index >= HP_FROM else []),
                                 "children": [{"name": "Landing", "position": r(offset)}]})
                 stats[DELTA] = stats.get(DELTA, 0) + 1
             for p, k in enumerate(s["props"]):
