@@ -48,6 +48,7 @@ constexpr size_t kPatternsPerTier = 12;
 constexpr float kCitizenMargin = 4.0f;    // metres around a citizen where the bot holds fire
 constexpr float kCitizenLane = 3.0f;      // half-width of a spell's path that must miss a citizen
 constexpr float kBystanderRange = 35.0f;  // a citizen this close to the caster is in the field
+constexpr float kFireRange = 13.5f;       // known spells wait until the nearest enemy is this close
 constexpr float kPointBlank = 5.0f;       // an enemy this close is fought whatever stands near
 constexpr float kCalmDistance = 12.0f;    // nearest enemy farther than this: time to try a new pattern
 
@@ -966,11 +967,19 @@ void PlayBot::PlayLevel() {
       // Aim so that the stroke's own turn ends on the target.
       float yawTurn = 0, pitchTurn = 0;
       const float preYaw = yawErr - yawTurn, prePitch = pitchErr - pitchTurn;
-      if ((std::fabs(preYaw) > 3 || std::fabs(prePitch) > 3) && pl->_isControllable) {
+      // Within about 0.3 m of the target's middle at its distance (a body is some 0.9 m wide).
+      const float tolerance = std::clamp(std::atan2(0.3f, std::max(threat, 1.0f)) * kRadToDeg, 1.0f, 3.0f);
+      if ((std::fabs(preYaw) > tolerance || std::fabs(prePitch) > 3) && pl->_isControllable) {
         TurnBy(preYaw, prePitch);
         return;
       }
       const bool discovery = Binding(pattern) <= 0;
+      // Far off, a known spell mostly flies past (a body is a narrow target at 16 m): wait for
+      // the wave to come into range. A discovery is worth trying at once.
+      if (!discovery && threat > kFireRange) {
+        if ((std::fabs(yawErr) > 1.5f || std::fabs(pitchErr) > 2) && pl->_isControllable) TurnBy(yawErr, pitchErr);
+        return;
+      }
       StartStroke(pattern);
       Trace("stroke " + pattern + " " + SpellName(pattern) + " at " + Fixed(threat, 1));
       _castsSinceDiscovery = discovery ? 0 : _castsSinceDiscovery + 1;

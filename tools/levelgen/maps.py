@@ -24,7 +24,7 @@ TNT, FLASH, CAGE, CITIZEN, COINS, CAT = ("Activables/TntBoom", "Activables/TntFl
 
 # Enemies toughen as the levels go on, so that spell levels bought in the dex keep mattering
 # (and the difficulty's hit-point factor with them) instead of every spell killing at one hit.
-HP_GROWTH = 0.12
+HP_GROWTH = 0.09
 HP_FROM = 5  # the first five levels keep the templates' hit points
 
 
