@@ -59,11 +59,46 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
+// Two boxes overlap unless one of the fifteen axes of separation parts them.
+bool BoxesOverlap(const btTransform& ta, const btVector3& ha, const btTransform& tb, const btVector3& hb) {
+  const btMatrix3x3& A = ta.getBasis();
+  const btMatrix3x3 R = A.transposeTimes(tb.getBasis());  // b's axes in a's frame
+  const btVector3 t = (tb.getOrigin() - ta.getOrigin()) * A;  // b's centre in a's frame
+  btScalar absR[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) absR[i][j] = std::fabs(R[i][j]) + btScalar(1e-6);  // parallel edges
+  for (int i = 0; i < 3; ++i) {
+    const btScalar rb = hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2];
+    if (std::fabs(t[i]) > ha[i] + rb) return false;
+  }
+  for (int j = 0; j < 3; ++j) {
+    const btScalar ra = ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j];
+    if (std::fabs(t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j]) > ra + hb[j]) return false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int i0 = (i + 1) % 3, i1 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j0 = (j + 1) % 3, j1 = (j + 2) % 3;
+      const btScalar ra = ha[i0] * absR[i1][j] + ha[i1] * absR[i0][j];
+      const btScalar rb = hb[j0] * absR[i][j1] + hb[j1] * absR[i][j0];
+      if (std::fabs(t[i1] * R[i0][j] - t[i0] * R[i1][j]) > ra + rb) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void PhysicsWorld::TriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
   auto* s0 = static_cast<const btConvexShape*>(o0->getCollisionShape());
   auto* s1 = static_cast<const btConvexShape*>(o1->getCollisionShape());
+  if (s0->getShapeType() == BOX_SHAPE_PROXYTYPE && s1->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    // The commonest trigger pair (zones over zones) has a closed form.
+    if (BoxesOverlap(o0->getWorldTransform(), static_cast<const btBoxShape*>(s0)->getHalfExtentsWithMargin(),
+                     o1->getWorldTransform(), static_cast<const btBoxShape*>(s1)->getHalfExtentsWithMargin()))
+      triggerTouches_.emplace_back(o0, o1);
+    return;
+  }
   btGjkEpaSolver2::sResults r;
   const btVector3 guess = o1->getWorldTransform().getOrigin() - o0->getWorldTransform().getOrigin();
   // The cores are the shapes without their margins (a sphere's core is its centre).

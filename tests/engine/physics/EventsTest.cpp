@@ -55,6 +55,8 @@ TEST_F(PhysicsTest, TriggerTouchesExactlyWhatItsShapeOverlaps) {
       {kCapsule, kBox, 0, 0.3f + 0.5f},
       {kBox, kBox, 0, 1.0f},
       {kBox, kSphere, 45, 0.7071f + 0.5f},  // the box's edge towards the sphere
+      {kBox, kBox, 45, 0.7071f + 0.5f},     // an edge towards a face
+      {kBox, kBox, 90, 1.0f},
   };
   auto make = [&](Kind k, const std::string& name, const Vec3& at) {
     GameObject* g = world().CreateGameObject(name);
