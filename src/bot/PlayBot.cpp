@@ -19,6 +19,7 @@
 #include "enemies/Enemy.h"
 #include "engine/app/Engine.h"
 #include "engine/platform/StandInAds.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
@@ -338,7 +339,10 @@ bool PlayBot::DexShopping(Game* game) {
     for (const auto& ref : *tiers[t]) {
       SpellUpgrade* c = ref.get();
       if (!c || c->_spellPrefsLvl <= 0 || c->_spellPrefsLvl >= SpellUpgrade::kMaxLevel || float(c->price) > pl->coinCount) continue;
-      const bool used = usedSpells.count(c->spellName) > 0;
+      // The card names the spell by its upgrade key, which is not always its cast name: the
+      // pattern it was discovered with ties it to the bot's strokes.
+      const std::string drawn = sc::PlayerPrefs::GetString(c->patternKey(), "");
+      const bool used = usedSpells.count(c->spellName) > 0 || (!drawn.empty() && _stats.count(drawn) && _stats.at(drawn).casts > 0);
       if ((used && !bestUsed) || (used == bestUsed && c->_spellPrefsLvl < bestLevel)) {
         best = {c, t};
         bestLevel = c->_spellPrefsLvl;

@@ -24,7 +24,7 @@ TNT, FLASH, CAGE, CITIZEN, COINS, CAT = ("Activables/TntBoom", "Activables/TntFl
 
 # Enemies toughen as the levels go on, so that spell levels bought in the dex keep mattering
 # (and the difficulty's hit-point factor with them) instead of every spell killing at one hit.
-HP_GROWTH = 0.09
+HP_GROWTH = 0.06
 HP_FROM = 5  # the first five levels keep the templates' hit points
 
 
@@ -53,15 +53,15 @@ PLAN = [
     ("meadow", [W((E0, 2)), J, W((E0, 3), props=[COINS])]),
     ("forest", [W((E0, 3)), W((E0, 3), (GREEN, 1), props=[COINS]), J, W((E0, 3), (GREEN, 2))]),
     ("canyon", [W((E0, 3), props=[TNT]), W((E0, 2), (GREEN, 2)), J, W((E0, 4), (GREEN, 1), props=[TNT, COINS])]),
-    ("snow", [W((BLUE, 1), (E0, 2), props=[FLASH]), J, W((E0, 3), (GREEN, 2), props=[TNT]), W((BLUE, 2), (E0, 3), props=[COINS])]),
+    ("snow", [W((BLUE, 1), (E0, 2), props=[FLASH]), J, W((E0, 3), (GREEN, 2), props=[TNT]), W((BLUE, 1), (E0, 3), props=[COINS])]),
     ("autumn", [W((E0, 3), (BARREL, 1)), J, W((GREEN, 3), (BLUE, 1), props=[TNT]), W((BARREL, 2), (E0, 3), props=[FLASH])]),
-    ("bamboo", [W((NINJA, 1), (E0, 2), props=[CAT]), W((E0, 3), (GREEN, 2)), J, W((NINJA, 2), (BLUE, 2), (E0, 1), props=[TNT])]),
+    ("bamboo", [W((NINJA, 1), (E0, 2), props=[CAT]), W((E0, 3), (GREEN, 2)), J, W((NINJA, 1), (BLUE, 2), (E0, 1), props=[TNT])]),
     ("rice", [W((E0, 3), props=[CITIZEN]), W((DELTA, 2), (E0, 2), props=[COINS]), J,
               W((DELTA, 1), (NINJA, 1), (GREEN, 3), props=[CITIZEN, TNT])]),
     ("pass", [W((E0, 3), props=[CAGE]), J, W((BLUE, 2), (BARREL, 1), (GREEN, 2), props=[FLASH]),
               W((E0, 3), (NINJA, 1), (DELTA, 1), props=[CAGE, COINS])]),
     ("temple", [W((BRUTE, 1), (E0, 2)), W((GREEN, 3), (BLUE, 1), props=[CAT]), J,
-                W((BRUTE, 1), (BARREL, 1), (E0, 3), props=[TNT, CITIZEN]), W((NINJA, 2), (E0, 3), props=[FLASH])]),
+                W((BRUTE, 1), (BARREL, 1), (E0, 3), props=[TNT, CITIZEN]), W((NINJA, 1), (E0, 3), props=[FLASH])]),
     ("graveyard", [W((NINJA, 2), (SHIELD, 1), (E0, 1), props=[FLASH]), J, W((DELTA, 2), (GREEN, 2), props=[CAGE]),
                    W((BRUTE, 1), (BLUE, 2), (E0, 3), props=[TNT, COINS])]),
 ]
@@ -300,7 +300,7 @@ def seg_dist(p, a, b):
     return math.hypot(px - (ax + t * dx), pz - (az + t * dz))
 
 
-def formation(count, rng, near=16, row_gap=6.0):
+def formation(count, rng, near=16, row_gap=7.5):
     """Local spots of a wave in front of its step: rows across the path, nearest first, far enough
     apart that the rows arrive one after the other."""
     spots = []
