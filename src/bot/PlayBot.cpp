@@ -452,11 +452,29 @@ void PlayBot::Finish() {
     if (sc::Engine* e = sc::Engine::Current()) e->RequestQuit(_exitCode);
 }
 
-void PlayBot::TrackEnemies() {
+// The map's enemies, collected once per map (a walk of the whole tree each frame was a tenth of
+// a bot run), plus those a wave gains while it plays (a barrel's passenger).
+const std::vector<sc::Ref<Enemy>>& PlayBot::MapEnemies() {
   Game* game = B::GAME.get();
-  if (!game || !game->map) return;
-  for (Enemy* e : game->map->gameObject()->GetComponentsInChildren<Enemy>(true)) {
-    if (e->citizen || e->_props) continue;
+  const int mapId = game && game->map ? game->map->GetInstanceID() : 0;
+  if (mapId != _enemiesMap) {
+    _enemiesMap = mapId;
+    _enemies.clear();
+    _enemyIds.clear();
+    if (mapId)
+      for (Enemy* e : game->map->gameObject()->GetComponentsInChildren<Enemy>(true))
+        if (!e->citizen && !e->_props && _enemyIds.insert(e->GetInstanceID()).second) _enemies.emplace_back(e);
+  }
+  if (Step* step = game && game->map ? game->map->CurrentStep() : nullptr)
+    for (const auto& ref : step->enemies)
+      if (ref && !ref->citizen && !ref->_props && _enemyIds.insert(ref->GetInstanceID()).second) _enemies.push_back(ref);
+  return _enemies;
+}
+
+void PlayBot::TrackEnemies() {
+  for (const auto& ref : MapEnemies()) {
+    Enemy* e = ref.get();
+    if (!e) continue;
     const int id = e->GetInstanceID();
     if (e->_onceDead && !_deadSeen[id]) {
       _deadSeen[id] = true;
@@ -465,12 +483,10 @@ void PlayBot::TrackEnemies() {
   }
 }
 
-float PlayBot::WaveHp() const {
+float PlayBot::WaveHp() {
   float sum = 0;
-  Game* game = B::GAME.get();
-  if (!game || !game->map) return 0;
-  for (Enemy* e : game->map->gameObject()->GetComponentsInChildren<Enemy>(true))
-    if (!e->citizen && !e->_props && e->_activated() && !e->_onceDead) sum += std::max(e->hp, 0.0f);
+  for (const auto& ref : MapEnemies())
+    if (Enemy* e = ref.get(); e && e->_activated() && !e->_onceDead) sum += std::max(e->hp, 0.0f);
   return sum;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <random>
 #include <string>
 #include <vector>
@@ -120,7 +121,8 @@ class PlayBot : public sc::Behaviour {
   void StartStroke(const std::string& pattern);
   void AdvanceStroke();
   int DiscoveredTotal() const;
-  float WaveHp() const;
+  float WaveHp();
+  const std::vector<sc::Ref<Enemy>>& MapEnemies();
   std::string SpellName(const std::string& pattern) const;
   void CloseScore(float now);
   void MaybeShoot();
@@ -181,6 +183,9 @@ class PlayBot : public sc::Behaviour {
   std::string _shotName;
   bool _trace = false;
   int _citizensMap = 0;
+  int _enemiesMap = 0;
+  std::vector<sc::Ref<Enemy>> _enemies;
+  std::set<int> _enemyIds;
   std::map<int, bool> _citizenSeenHit;
   std::map<std::string, float> _recentCasts;
   std::string _lastPattern;  // the last pattern cast by a stroke  // pattern → game time of its last cast
