@@ -917,6 +917,18 @@ Collider* PhysicsWorld::ResolveCollider(const PhysObject* o, int index) const {
 void PhysicsWorld::CollectEvents() {
   stepPairs_.clear();
   raw_.clear();
+  // A pair seen this step: new (or a stale record of other colliders) means an enter.
+  auto markPair = [this](PairRecord& rec, uint64_t key, bool inserted, Collider* ca, Collider* cb, bool trig) {
+    const bool enter = inserted || (rec.a.get() != ca && rec.a.get() != cb);
+    if (enter) {
+      rec.a = Ref<Collider>(ca);
+      rec.b = Ref<Collider>(cb);
+      rec.trigger = trig;
+    }
+    rec.stamp = stepCount_;
+    rec.stepIndex = int(stepPairs_.size());
+    stepPairs_.push_back(StepPair{key, rec.a.get(), rec.b.get(), trig, enter});
+  };
   int n = dispatcher_->getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -937,18 +949,7 @@ void PhysicsWorld::CollectEvents() {
       auto [it, inserted] = pairs_.try_emplace(key);
       PairRecord& rec = it->second;
       bool swapped = false;
-      if (inserted || rec.stamp != stepCount_) {
-        bool enter = inserted;
-        if (!inserted && rec.a.get() != ca && rec.a.get() != cb) enter = true;  // stale record
-        if (enter) {
-          rec.a = Ref<Collider>(ca);
-          rec.b = Ref<Collider>(cb);
-          rec.trigger = trig;
-        }
-        rec.stamp = stepCount_;
-        rec.stepIndex = int(stepPairs_.size());
-        stepPairs_.push_back(StepPair{key, rec.a.get(), rec.b.get(), trig, enter});
-      }
+      if (inserted || rec.stamp != stepCount_) markPair(rec, key, inserted, ca, cb, trig);
       if (trig) continue;
       StepPair& sp = stepPairs_[size_t(rec.stepIndex)];
       swapped = sp.a != ca;
@@ -971,15 +972,7 @@ void PhysicsWorld::CollectEvents() {
     auto [it, inserted] = pairs_.try_emplace(key);
     PairRecord& rec = it->second;
     if (!inserted && rec.stamp == stepCount_) continue;
-    bool enter = inserted || (rec.a.get() != ca && rec.a.get() != cb);  // else a stale record
-    if (enter) {
-      rec.a = Ref<Collider>(ca);
-      rec.b = Ref<Collider>(cb);
-      rec.trigger = true;
-    }
-    rec.stamp = stepCount_;
-    rec.stepIndex = int(stepPairs_.size());
-    stepPairs_.push_back(StepPair{key, rec.a.get(), rec.b.get(), true, enter});
+    markPair(rec, key, inserted, ca, cb, true);
   }
   // Group the contacts by pair.
   contacts_.resize(raw_.size());
