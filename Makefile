@@ -19,8 +19,8 @@ CMAKE_FLAGS ?=
 # The generator is chosen only when a tree is first configured (CMake refuses to switch).
 new_tree    = $(if $(wildcard $(1)/CMakeCache.txt),,-G "$(GENERATOR)")
 # The sanitizer tree uses the normal tree's generated content and builds no generators. Its
-# libraries compile at -O1 (tests stay at -O0), which runs the suite twice as fast; line tables
-# (-g1) are all the sanitizer reports need, and compile and link faster than -g.
+# libraries compile at -O1 (tests stay at -O0), which runs the suite in a third of the time;
+# line tables (-g1) are all the sanitizer reports need, and compile and link faster than -g.
 ASAN_CONFIGURE = cmake -S . -B $(ASAN_BUILD) $(call new_tree,$(ASAN_BUILD)) -DCMAKE_BUILD_TYPE=Debug \
   "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DSC_SANITIZE=ON -DSC_BUILD_BENCH=OFF \
   -DSC_SHARED_GENERATED=$(abspath $(BUILD))/generated $(CMAKE_FLAGS)
