@@ -14,14 +14,6 @@
 
 namespace Oxvale::test {
 
-namespace {
-bool HasChildNamed(sc::Transform* t, const std::string& prefix) {
-  for (int i = 0; i < t->childCount(); ++i)
-    if (t->GetChild(i)->gameObject()->name().rfind(prefix, 0) == 0) return true;
-  return false;
-}
-}  // namespace
-
 // ---- activables ------------------------------------------------------------------------------
 
 TEST_F(WorldTest, TwoHitsInOneFrameFireABoxOnceAndItsBlastHurtsTheWaveAround) {
@@ -291,7 +283,9 @@ TEST_F(WorldTest, ANinjaThatIsStunnedDeadOrNearDoesNotJump) {
     EXPECT_EQ(n->transform()->localScale(), scale) << k.what;
     EXPECT_GE(ninja->hideTimer(), 6) << k.what << ": a new period was drawn";
     EXPECT_LT(ninja->currentHideTimer(), 0.5f) << k.what;
-    if (!k.flashed && !k.dead) EXPECT_FLOAT_EQ(n->agent()->speed, 3.6f) << "near: it walks on";
+    if (!k.flashed && !k.dead) {
+      EXPECT_FLOAT_EQ(n->agent()->speed, 3.6f) << "near: it walks on";
+    }
   }
 }
 

@@ -280,7 +280,9 @@ TEST_F(HomeTest, DiscoveryUnlocksTheCardWithLevelPriceAndDrawingOrder) {
     sc::GameObject* p = card->pointList[size_t(k)].get();
     const bool lit = k == 3 || k == 1;
     EXPECT_EQ(p->transform()->GetChild(0)->gameObject()->activeSelf(), lit) << k;
-    if (lit) EXPECT_EQ(p->GetComponentInChildren<sc::ui::Text>(true)->text, k == 3 ? "1" : "2");
+    if (lit) {
+      EXPECT_EQ(p->GetComponentInChildren<sc::ui::Text>(true)->text, k == 3 ? "1" : "2");
+    }
   }
   // Other cards stay locked; an unknown tier word unlocks nothing.
   EXPECT_EQ(sc::PlayerPrefs::GetInt(dex()->spellsLVL2[3]->spellName + "Upgrade"), 0);
