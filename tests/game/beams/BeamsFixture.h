@@ -56,16 +56,6 @@ class BeamsTest : public GameOnMapTest {
     BuildCore(1 << 9);
     ASSERT_TRUE(game_->map) << "the test map did not load";
   }
-  // Puts an enemy somewhere at once, at rest, standing still, with a fresh hit-point pool.
-  void Place(Enemy* e, const sc::Vec3& p, float hp = -1) {
-    e->transform()->SetPosition(p);
-    if (e->rb()) {
-      e->rb()->SetVelocity(sc::Vec3(0));
-      e->rb()->SetAngularVelocity(sc::Vec3(0));
-    }
-    if (e->agent()) e->agent()->speed = 0;
-    if (hp > 0) e->hp = e->_hpBase = hp;
-  }
   Step* Wave0() const { return game_->map->CurrentStep(); }
   template <class T>
   static T* Of(sc::GameObject* go) {

@@ -54,6 +54,16 @@ class GameOnMapTest : public HeadlessGameTest {
     game_->set_state(Game::States::Playing);
     Seconds(0.35f);
   }
+  // Puts an enemy somewhere at once, at rest and standing still, with a fresh hit-point pool.
+  void Place(Enemy* e, const sc::Vec3& p, float hp = -1) {
+    e->transform()->SetPosition(p);
+    if (e->rb()) {
+      e->rb()->SetVelocity(sc::Vec3(0));
+      e->rb()->SetAngularVelocity(sc::Vec3(0));
+    }
+    if (e->agent()) e->agent()->speed = 0;
+    if (hp > 0) e->hp = e->_hpBase = hp;
+  }
   Enemy* EnemyNamed(const std::string& n) const {
     for (Enemy* e : game_->map->GetComponentsInChildren<Enemy>(true))
       if (e->gameObject()->name() == n) return e;
