@@ -134,12 +134,9 @@ int RunGame(sc::Engine& engine, const sc::CommandLine& cl) {
   if (cl.bot && cl.engine.headless && !r.recording && !r.replaying) {
     // A headless bot run is a simulation: its calendar (ad intervals, timestamps) follows the
     // frames played, not how fast this machine plays them, so a seed plays the same anywhere.
-    static int64_t start = 0;
-    static double elapsed = 0;
-    start = sc::WallClock::NowMillis();
-    sc::WallClock::Set([] { return start + int64_t(std::llround(elapsed * 1000.0)); });
+    sc::WallClock::StartRun(sc::WallClock::NowMillis());
     engine.SetFrameDeltaFilter([](float dt) {
-      elapsed += double(dt);
+      sc::WallClock::AdvanceRun(double(dt));
       return dt;
     });
   }

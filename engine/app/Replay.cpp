@@ -96,21 +96,6 @@ bool PhaseOf(const std::string& s, PointerPhase& p) {
   return true;
 }
 
-// The wall clock of a recorded or replayed run: its start plus the frames played so far.
-struct RunClock {
-  int64_t start = 0;
-  double elapsed = 0;
-  int64_t Now() const { return start + int64_t(std::llround(elapsed * 1000.0)); }
-};
-RunClock& Clock() {
-  static RunClock c;
-  return c;
-}
-void StartClock(int64_t start) {
-  Clock() = RunClock{start, 0};
-  WallClock::Set([] { return Clock().Now(); });
-}
-
 }  // namespace
 
 void DropKeys(std::map<std::string, std::string>& values, const std::vector<std::string>& prefixes) {
@@ -340,10 +325,10 @@ void Recorder::Begin(Engine& engine, ReplayRun& run) {
   run_ = &run;
   engine_ = &engine;
   frame_ = -1;
-  StartClock(run.startMillis);
+  WallClock::StartRun(run.startMillis);
   engine.SetFrameDeltaFilter([this](float dt) {
     run_->deltas.push_back(dt);
-    Clock().elapsed += double(dt);
+    WallClock::AdvanceRun(double(dt));
     return dt;
   });
   Input::SetFrameFilter([this](std::vector<PointerEvent>& events) {
@@ -369,11 +354,11 @@ void Player::Begin(Engine& engine, const ReplayRun& run) {
   engine_ = &engine;
   frame_ = -1;
   next_ = 0;
-  StartClock(run.startMillis);
+  WallClock::StartRun(run.startMillis);
   engine.SetFrameDeltaFilter([this](float) {
     int f = engine_->framesRun();
     float dt = f < int(run_->deltas.size()) ? run_->deltas[size_t(f)] : kFrame;
-    Clock().elapsed += double(dt);
+    WallClock::AdvanceRun(double(dt));
     return dt;
   });
   Input::SetFrameFilter([this](std::vector<PointerEvent>& events) {

@@ -1,6 +1,7 @@
 #include "engine/core/WallClock.h"
 
 #include <chrono>
+#include <cmath>
 
 namespace sc {
 
@@ -20,5 +21,23 @@ int64_t WallClock::NowMillis() {
 void WallClock::Set(std::function<int64_t()> nowMillis) { Override() = std::move(nowMillis); }
 
 bool WallClock::replaced() { return bool(Override()); }
+
+namespace {
+struct RunClock {
+  int64_t start = 0;
+  double elapsed = 0;
+};
+RunClock& Run() {
+  static RunClock c;
+  return c;
+}
+}  // namespace
+
+void WallClock::StartRun(int64_t startMillis) {
+  Run() = RunClock{startMillis, 0};
+  Set([] { return Run().start + int64_t(std::llround(Run().elapsed * 1000.0)); });
+}
+
+void WallClock::AdvanceRun(double seconds) { Run().elapsed += seconds; }
 
 }  // namespace sc

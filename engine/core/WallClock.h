@@ -15,6 +15,10 @@ class WallClock {
   // Replaces the clock (an empty function restores the system clock).
   static void Set(std::function<int64_t()> nowMillis);
   static bool replaced();
+  // A simulated run's calendar: `startMillis` plus the game time advanced so far, so that
+  // a run reads the same dates however fast the machine plays it.
+  static void StartRun(int64_t startMillis);
+  static void AdvanceRun(double seconds);
 };
 
 }  // namespace sc

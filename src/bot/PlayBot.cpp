@@ -452,23 +452,43 @@ void PlayBot::Finish() {
     if (sc::Engine* e = sc::Engine::Current()) e->RequestQuit(_exitCode);
 }
 
-// The map's enemies, collected once per map (a walk of the whole tree each frame was a tenth of
-// a bot run), plus those a wave gains while it plays (a barrel's passenger).
-const std::vector<sc::Ref<Enemy>>& PlayBot::MapEnemies() {
+// The map's enemies and its citizens (the bystanders beside the waves, and any in a wave),
+// collected once per map: a walk of the whole tree each frame was a tenth of a bot run. A
+// wave's later arrivals (a barrel's passenger) join from its step.
+void PlayBot::CollectMap() {
   Game* game = B::GAME.get();
   const int mapId = game && game->map ? game->map->GetInstanceID() : 0;
-  if (mapId != _enemiesMap) {
-    _enemiesMap = mapId;
+  if (mapId != _collectedMap) {
+    _collectedMap = mapId;
     _enemies.clear();
     _enemyIds.clear();
+    _citizens.clear();
     if (mapId)
-      for (Enemy* e : game->map->gameObject()->GetComponentsInChildren<Enemy>(true))
-        if (!e->citizen && !e->_props && _enemyIds.insert(e->GetInstanceID()).second) _enemies.emplace_back(e);
+      for (Enemy* e : game->map->gameObject()->GetComponentsInChildren<Enemy>(true)) {
+        if (e->citizen) _citizens.emplace_back(e);
+        else if (!e->_props && _enemyIds.insert(e->GetInstanceID()).second) _enemies.emplace_back(e);
+      }
   }
   if (Step* step = game && game->map ? game->map->CurrentStep() : nullptr)
     for (const auto& ref : step->enemies)
       if (ref && !ref->citizen && !ref->_props && _enemyIds.insert(ref->GetInstanceID()).second) _enemies.push_back(ref);
+}
+
+const std::vector<sc::Ref<Enemy>>& PlayBot::MapEnemies() {
+  CollectMap();
   return _enemies;
+}
+
+const std::vector<sc::Ref<Enemy>>& PlayBot::Citizens() {
+  CollectMap();
+  return _citizens;
+}
+
+// A citizen still standing where a spell could reach it (not fallen, not yet hit).
+bool PlayBot::Standing(Enemy* c) {
+  if (!c || c->_onceDead || !c->gameObject()->activeInHierarchy()) return false;
+  const auto* a = ComponentCast<Activable>(c);
+  return !(a && a->fired());
 }
 
 void PlayBot::TrackEnemies() {
@@ -492,24 +512,6 @@ float PlayBot::WaveHp() {
 
 // ---- playing --------------------------------------------------------------------------------
 
-// The citizens of the map: the world's bystanders beside the waves, and citizens in a wave.
-// Collected once per map; the bot only reads them.
-const std::vector<Enemy*>& PlayBot::Citizens() {
-  Game* game = B::GAME.get();
-  const int mapId = game && game->map ? game->map->GetInstanceID() : 0;
-  if (mapId != _citizensMap) {
-    _citizensMap = mapId;
-    _citizens.clear();
-    if (mapId)
-      for (Enemy* e : game->map->gameObject()->GetComponentsInChildren<Enemy>(true))
-        if (e->citizen) _citizens.push_back(sc::Ref<Enemy>(e));
-  }
-  _citizenPtrs.clear();
-  for (const auto& ref : _citizens)
-    if (ref) _citizenPtrs.push_back(ref.get());
-  return _citizenPtrs;
-}
-
 // A citizen that a spell at `target` could hurt: close to it, or on the line of fire (a miss
 // flies on past the target).
 bool PlayBot::CitizenAtRisk(Enemy* target) {
@@ -518,9 +520,8 @@ bool PlayBot::CitizenAtRisk(Enemy* target) {
   const sc::Vec3 me = ch->transform()->position(), at = target->transform()->position();
   const sc::Vec3 toTarget = at - me;
   const float targetDist = glm::length(toTarget);
-  for (Enemy* c : Citizens()) {
-    if (c->_onceDead || !c->gameObject()->activeInHierarchy()) continue;
-    if (auto* a = ComponentCast<Activable>(c); a && a->fired()) continue;
+  for (const auto& c : Citizens()) {
+    if (!Standing(c.get())) continue;
     const sc::Vec3 p = c->transform()->position();
     if (glm::length(p - at) < kCitizenMargin) return true;
     // Ahead of the caster and within a spell's breadth of the line through the target.
@@ -538,9 +539,8 @@ bool PlayBot::CitizenAtRisk(Enemy* target) {
 bool PlayBot::CitizenNearby() {
   Character* ch = B::PLAYER ? B::PLAYER->Character() : nullptr;
   if (!ch) return false;
-  for (Enemy* c : Citizens()) {
-    if (c->_onceDead || !c->gameObject()->activeInHierarchy()) continue;
-    if (auto* a = ComponentCast<Activable>(c); a && a->fired()) continue;
+  for (const auto& c : Citizens()) {
+    if (!Standing(c.get())) continue;
     if (glm::length(c->transform()->position() - ch->transform()->position()) < kBystanderRange) return true;
   }
   return false;
@@ -906,8 +906,8 @@ void PlayBot::PlayLevel() {
   const bool active = target != nullptr;
   // A citizen hit: the pattern in play reaches wider than it looks; keep it for waves without
   // bystanders.
-  for (Enemy* c : Citizens()) {
-    auto* a = ComponentCast<Activable>(c);
+  for (const auto& c : Citizens()) {
+    auto* a = c ? ComponentCast<Activable>(c.get()) : nullptr;
     if (!a || !a->fired() || _citizenSeenHit[a->GetInstanceID()]) continue;
     _citizenSeenHit[a->GetInstanceID()] = true;
     // Effects linger (a tornado rolls on): every pattern of the last few seconds is suspect.
@@ -918,13 +918,9 @@ void PlayBot::PlayLevel() {
           " by " + (p.empty() ? std::string("no cast") : p));
   }
   if (_trace && _frame % 60 == 0) {
-    int n = 0;
-    Step* step = game->map ? game->map->CurrentStep() : nullptr;
-    for (const auto& ref : step ? step->enemies : std::vector<sc::Ref<Enemy>>{})
-      if (ref && !ref->_onceDead && !ref->citizen && ref->_activated()) ++n;
     float ye = 0, pe = 0;
     if (target) AimError(target->transform()->position() + sc::Vec3(0, kChestHeight, 0), ye, pe);
-    Trace("active " + std::to_string(n) + (target ? " nearest " + target->gameObject()->name() + " " + Fixed(glm::length(target->transform()->position() - ch->transform()->position()), 1) + " aim " + Fixed(ye, 0) + "/" + Fixed(pe, 0) : std::string()) +
+    Trace("active " + std::to_string(ActiveEnemies()) + (target ? " nearest " + target->gameObject()->name() + " " + Fixed(glm::length(target->transform()->position() - ch->transform()->position()), 1) + " aim " + Fixed(ye, 0) + "/" + Fixed(pe, 0) : std::string()) +
           (using_ ? " using" : "") + (_castPending ? " pending" : "") + (ch->currentSkillID.empty() ? "" : " skill " + ch->currentSkillID) +
           (pl->_isControllable ? "" : " uncontrollable"));
   }

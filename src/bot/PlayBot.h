@@ -96,7 +96,9 @@ class PlayBot : public sc::Behaviour {
 
   Enemy* NearestEnemy(bool activeOnly) const;
   bool CitizenAtRisk(Enemy* target);
-  const std::vector<Enemy*>& Citizens();
+  void CollectMap();
+  const std::vector<sc::Ref<Enemy>>& Citizens();
+  static bool Standing(Enemy* citizen);
   bool CitizenNearby();
   // Yaw and pitch errors (degrees) from the aim ray to `target`.
   bool AimError(const sc::Vec3& target, float& yawErr, float& pitchErr) const;
@@ -182,15 +184,13 @@ class PlayBot : public sc::Behaviour {
   } _homeVisit;
   std::string _shotName;
   bool _trace = false;
-  int _citizensMap = 0;
-  int _enemiesMap = 0;
+  int _collectedMap = 0;
   std::vector<sc::Ref<Enemy>> _enemies;
   std::set<int> _enemyIds;
   std::map<int, bool> _citizenSeenHit;
   std::map<std::string, float> _recentCasts;
   std::string _lastPattern;  // the last pattern cast by a stroke  // pattern → game time of its last cast
   std::vector<sc::Ref<Enemy>> _citizens;
-  std::vector<Enemy*> _citizenPtrs;
 };
 
 }  // namespace Oxvale
