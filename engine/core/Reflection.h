@@ -11,6 +11,7 @@
 //     t.Field("hpBase", &Enemy::hpBase);
 //     t.Method("Impact", &Enemy::Impact);
 //   }
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -99,6 +101,9 @@ struct MethodInfo {
   std::function<void(Component&, const MessageArg&)> call;
 };
 
+class Behaviour;
+enum FrameHook : uint8_t { kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4, kAllFrameHooks = 7 };
+
 struct TypeInfo {
   std::string name;
   const TypeInfo* base = nullptr;
@@ -111,6 +116,10 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
   bool isComponent = true;
+  // The class registered, and the per-frame hooks it or a base between it and Behaviour
+  // overrides (FrameHook bits): the world calls only those.
+  const std::type_info* cppType = nullptr;
+  uint8_t frameHooks = kAllFrameHooks;
 
   // Searches this type, then its bases.
   const FieldInfo* FindField(const std::string& n) const;
@@ -407,6 +416,21 @@ struct FieldTraits<T, std::enable_if_t<HasStructReflect<T>>> {
 };
 
 namespace detail {
+// A hook counts as overridden unless &T::hook is exactly Behaviour's own (an inaccessible or
+// ambiguous one counts as overridden, so it is still called).
+template <class T>
+constexpr uint8_t FrameHooksOf() {
+  if constexpr (!std::is_base_of_v<Behaviour, T>) {
+    return kAllFrameHooks;
+  } else {
+    uint8_t m = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>; }) m |= kHookFixedUpdate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>; }) m |= kHookUpdate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>; }) m |= kHookLateUpdate;
+    return m;
+  }
+}
+
 template <class T, class Base>
 TypeInfo& RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&)) {
   if constexpr (!std::is_same_v<Base, void>) {
@@ -420,6 +444,8 @@ TypeInfo& RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&)) {
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
     info.factory = [] { return std::unique_ptr<Component>(new T()); };
   }
+  info.cppType = &typeid(T);
+  info.frameHooks = FrameHooksOf<T>();
   TypeBuilder<T> b(info);
   if (reflect) reflect(b);
   return info;

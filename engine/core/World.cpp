@@ -149,8 +149,24 @@ void World::CallAwakeEnable(GameObject* go) {
   }
 }
 
+namespace {
+constexpr uint8_t kRuns = 8;  // beside the FrameHook bits
+uint8_t HooksOf(const Behaviour* b) {
+  // A class that did not register itself reports its base's type: call every hook then.
+  const TypeInfo& t = b->GetType();
+  return t.cppType && *t.cppType == typeid(*b) ? t.frameHooks : uint8_t(kAllFrameHooks);
+}
+}  // namespace
+
+void World::SyncRunFlag(Behaviour* b) {
+  if (b->listIndex_ < 0) return;
+  uint8_t& f = behaviourFlags_[size_t(b->listIndex_)];
+  f = uint8_t((f & ~kRuns) | (b->started_ && b->enableCalled_ ? kRuns : 0));
+}
+
 void World::EnableBehaviour(Behaviour* b) {
   b->enableCalled_ = true;
+  SyncRunFlag(b);
   if (!b->started_ && !b->inStartQueue_) {
     b->inStartQueue_ = true;
     startQueue_.emplace_back(b);
@@ -161,6 +177,7 @@ void World::EnableBehaviour(Behaviour* b) {
 void World::DisableBehaviour(Behaviour* b) {
   if (!b->enableCalled_) return;
   b->enableCalled_ = false;
+  SyncRunFlag(b);
   ++b->coGeneration_;  // drops its waits
   Guarded("OnDisable", b, [&] { b->OnDisable(); });
 }
@@ -169,11 +186,14 @@ void World::Register(Behaviour* b) {
   if (b->listIndex_ >= 0) return;
   b->listIndex_ = int(behaviours_.size());
   behaviours_.push_back(b);
+  behaviourFlags_.push_back(HooksOf(b));
+  SyncRunFlag(b);
 }
 
 void World::Unregister(Behaviour* b) {
   if (b->listIndex_ < 0) return;
   behaviours_[size_t(b->listIndex_)] = nullptr;
+  behaviourFlags_[size_t(b->listIndex_)] = 0;
   b->listIndex_ = -1;
   ++behaviourHoles_;
 }
@@ -445,6 +465,7 @@ void World::RunStarts() {
       b->inStartQueue_ = false;
       if (!b->started_ && b->enableCalled_ && b->isActiveAndEnabled()) {
         b->started_ = true;
+        SyncRunFlag(b);
         Guarded("Start", b, [&] { b->Start(); });
       }
     }
@@ -455,8 +476,9 @@ void World::RunFixedUpdate() {
   time_.inFixedStep = true;
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
+    if ((behaviourFlags_[i] & (kRuns | kHookFixedUpdate)) != (kRuns | kHookFixedUpdate)) continue;
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enableCalled_) Guarded("FixedUpdate", b, [&] { b->FixedUpdate(); });
+    Guarded("FixedUpdate", b, [&] { b->FixedUpdate(); });
   }
   time_.fixedTime += time_.fixedDeltaTime;
   time_.inFixedStep = false;
@@ -465,16 +487,18 @@ void World::RunFixedUpdate() {
 void World::RunUpdate() {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
+    if ((behaviourFlags_[i] & (kRuns | kHookUpdate)) != (kRuns | kHookUpdate)) continue;
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enableCalled_) Guarded("Update", b, [&] { b->Update(); });
+    Guarded("Update", b, [&] { b->Update(); });
   }
 }
 
 void World::RunLateUpdate() {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
+    if ((behaviourFlags_[i] & (kRuns | kHookLateUpdate)) != (kRuns | kHookLateUpdate)) continue;
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enableCalled_) Guarded("LateUpdate", b, [&] { b->LateUpdate(); });
+    Guarded("LateUpdate", b, [&] { b->LateUpdate(); });
   }
 }
 
@@ -500,10 +524,12 @@ void World::RunEndOfFrame() {
     for (size_t r = 0; r < behaviours_.size(); ++r) {
       Behaviour* b = behaviours_[r];
       if (!b) continue;
+      behaviourFlags_[w] = behaviourFlags_[r];
       b->listIndex_ = int(w);
       behaviours_[w++] = b;
     }
     behaviours_.resize(w);
+    behaviourFlags_.resize(w);
     behaviourHoles_ = 0;
   }
   std::erase_if(coroutines_, [this](CoEntry& e) {

@@ -125,6 +125,7 @@ class World {
   void DisableBehaviour(Behaviour* b);
   void Register(Behaviour* b);
   void Unregister(Behaviour* b);
+  void SyncRunFlag(Behaviour* b);
   void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
   void DestroyGameObjectNow(GameObject* go);
   void DestroyComponentNow(Component* c);
@@ -139,6 +140,9 @@ class World {
   std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> store_;
   std::vector<GameObject*> roots_;
   std::vector<Behaviour*> behaviours_;
+  // Beside each slot of behaviours_: the frame hooks its class overrides and whether it runs
+  // (started and enabled), so the frame loops skip the rest without touching them.
+  std::vector<uint8_t> behaviourFlags_;
   size_t behaviourHoles_ = 0;
   std::vector<Ref<Behaviour>> startQueue_;
   std::vector<CoEntry> coroutines_;

@@ -447,7 +447,7 @@ void PlayBot::Finish() {
        std::to_string(won) + ", lost " + std::to_string(int(_reports.size()) - won) + " (" + std::to_string(timedOut) +
        " on time), time " + Fixed(total.time, 2) + " s, discovered " + std::to_string(total.discovered) + ", cast " +
        std::to_string(total.cast) + ", killed " + std::to_string(total.killed) + ", coins " + std::to_string(total.coins) +
-       (levelOneLost ? ", level 1 not won" : ""));
+       ", real time " + Fixed(sc::Time::unscaledTime(), 2) + " s" + (levelOneLost ? ", level 1 not won" : ""));
   if (quitWhenDone)
     if (sc::Engine* e = sc::Engine::Current()) e->RequestQuit(_exitCode);
 }

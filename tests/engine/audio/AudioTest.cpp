@@ -178,7 +178,7 @@ TEST(AudioClipDecode, TruncatedDataKeepsWhatIsThereWithAWarning) {
   EXPECT_EQ(log.Count("truncated"), 1);
 }
 
-std::filesystem::path DataDir() { return std::filesystem::path(__FILE__).parent_path() / "data"; }
+std::filesystem::path DataDir() { return std::filesystem::path(SC_TEST_SOURCE_DIR) / "data"; }
 
 TEST(AudioClipDecode, OggVorbisDecodesToTheEncodedTone) {
   auto clip = AudioClip::LoadFile(DataDir() / "tone440.ogg", "tone440");

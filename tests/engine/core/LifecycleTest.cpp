@@ -129,4 +129,56 @@ TEST_F(LifecycleTest, DestroyDuringUpdateOfAnotherIsSafe) {
   for (auto& s : j) EXPECT_NE(s, "v:LateUpdate") << "a destroyed object must get no further hooks";
 }
 
+// The world calls only the frame hooks a class overrides; these check that skipping never
+// drops a hook that is there.
+class UpdatesOnly : public Behaviour {
+  SC_OBJECT(UpdatesOnly)
+ public:
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+SC_REGISTER(UpdatesOnly, Behaviour) {}
+// Registered, inherits its LateUpdate from a registered base between it and Behaviour.
+class LateBase : public Behaviour {
+  SC_OBJECT(LateBase)
+ public:
+  int lates = 0;
+  void LateUpdate() override { ++lates; }
+};
+SC_REGISTER(LateBase, Behaviour) {}
+class LateLeaf : public LateBase {
+  SC_OBJECT(LateLeaf)
+};
+SC_REGISTER(LateLeaf, LateBase) {}
+// Not registered: it reports UpdatesOnly's type but adds hooks of its own.
+class Unregistered : public UpdatesOnly {
+ public:
+  int fixed = 0, lates = 0;
+  void FixedUpdate() override { ++fixed; }
+  void LateUpdate() override { ++lates; }
+};
+
+TEST_F(LifecycleTest, OnlyOverriddenFrameHooksAreSkippedNeverInheritedOrUnregisteredOnes) {
+  EXPECT_EQ(UpdatesOnly::StaticType().frameHooks, kHookUpdate);
+  EXPECT_EQ(LateLeaf::StaticType().frameHooks, kHookLateUpdate);
+  GameObject* go = world().CreateDormant("H");
+  auto* u = go->AddComponent<UpdatesOnly>();
+  auto* l = go->AddComponent<LateLeaf>();
+  auto* x = go->AddComponent<Unregistered>();
+  world().Awaken(go);
+  for (int i = 0; i < 6; ++i) Frame();  // 0.1 s: six updates, five fixed steps
+  EXPECT_EQ(u->updates, 6);
+  EXPECT_EQ(l->lates, 6);
+  EXPECT_EQ(x->updates, 6);
+  EXPECT_EQ(x->lates, 6);
+  EXPECT_EQ(x->fixed, 5);
+  // Disabled and enabled again, a behaviour stops and resumes.
+  u->SetEnabled(false);
+  Frame();
+  EXPECT_EQ(u->updates, 6);
+  u->SetEnabled(true);
+  Frame();
+  EXPECT_EQ(u->updates, 7);
+}
+
 }  // namespace sc::test
