@@ -60,6 +60,7 @@ struct NavState {
   NavMeshBuildSettings settings;
   int bakeId = 0;
   std::vector<NavMeshAgent*> agents;
+  unsigned frame = 0;
 
   ~NavState() { Free(); }
   void FreeCrowd() {
@@ -109,7 +110,12 @@ bool HasDynamicBody(const NavMeshAgent* a) {
   return rb && rb->isActiveAndEnabled() && !rb->isKinematic;
 }
 
-void FillParams(const NavMeshAgent* a, dtCrowdAgentParams& p) {
+// The crowd looks for a straighter path along the corridor (a ray cast over the next corners)
+// each update; an agent does it every kVisibilityEvery-th frame, the agents taking turns, which
+// keeps the paths as straight at a quarter of the cost.
+constexpr unsigned kVisibilityEvery = 4;
+
+void FillParams(const NavMeshAgent* a, dtCrowdAgentParams& p, bool optimizeVisibility = true) {
   std::memset(&p, 0, sizeof(p));
   p.radius = std::max(a->radius, 0.05f);
   p.height = std::max(a->height, 0.1f);
@@ -117,8 +123,8 @@ void FillParams(const NavMeshAgent* a, dtCrowdAgentParams& p) {
   p.maxSpeed = a->isStopped() ? 0.0f : std::max(a->speed, 0.0f);
   p.collisionQueryRange = p.radius * 12;
   p.pathOptimizationRange = p.radius * 30;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
+                  DT_CROWD_SEPARATION | (optimizeVisibility ? DT_CROWD_OPTIMIZE_VIS : 0);
   p.obstacleAvoidanceType = 0;
   p.separationWeight = 2;
 }
@@ -721,6 +727,7 @@ class NavigationSystem : public EngineSystem {
     NavState& s = S();
     if (!s.crowd || dt <= 0) return;
     if (int(s.agents.size()) > s.crowdCapacity) NA::RebuildCrowd();
+    const unsigned turn = s.frame++ % kVisibilityEvery;
     // Take in what moved the objects since last frame, and the current settings.
     for (NavMeshAgent* a : s.agents) {
       if (!a->isActiveAndEnabled()) continue;
@@ -733,7 +740,7 @@ class NavigationSystem : public EngineSystem {
         if (moved > 1e-3f) NA::Relocate(a, p, std::max(a->radius * 4, 2.0f));
       }
       dtCrowdAgentParams prm;
-      FillParams(a, prm);
+      FillParams(a, prm, unsigned(a->crowdIndex_) % kVisibilityEvery == turn);
       s.crowd->updateAgentParameters(a->crowdIndex_, &prm);
       if (a->hasDestination_) {
         float rem = NA::CornerPathLength(a);
