@@ -208,7 +208,13 @@ static void RebuildCrowd() {
   for (NavMeshAgent* a : s.agents) maxR = std::max(maxR, a->radius);
   s.crowdCapacity = std::max<int>(256, int(s.agents.size()) * 2);
   s.crowd = dtAllocCrowd();
-  if (!s.crowd->init(s.crowdCapacity, std::max(maxR, 0.1f), s.mesh)) {
+  // The crowd's neighbour grid has cells of three times the radius given here. Twice the
+  // largest radius gives 3 m cells for the usual agents: a neighbour query (6 m around an agent)
+  // visits a quarter of the cells, and a dense wave finds each agent in one or two cells instead
+  // of up to four, which the query has to weed out. The neighbours found are the same while
+  // fewer than 32 agents stand around one (the query's cap); a recovering agent searches the
+  // mesh twice as far around it.
+  if (!s.crowd->init(s.crowdCapacity, 2 * std::max(maxR, 0.1f), s.mesh)) {
     Log::Error("NavMesh: the agent crowd could not be made");
     s.FreeCrowd();
     return;
