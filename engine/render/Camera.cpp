@@ -52,19 +52,33 @@ Mat4 Camera::projectionMatrix() const {
   return glm::perspective(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), aspect(), n, f);
 }
 
-Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
-  Vec4 clip = projectionMatrix() * viewMatrix() * Vec4(world, 1);
-  float depthAlong = glm::dot(world - transform()->position(), transform()->forward());
+Camera::ScreenProjector Camera::Projector() const {
+  ScreenProjector p;
+  p.viewProjection = projectionMatrix() * viewMatrix();
+  p.position = transform()->position();
+  p.forward = transform()->forward();
+  p.width = float(Screen::width());
+  p.height = float(Screen::height());
+  return p;
+}
+
+Vec3 Camera::ScreenProjector::ToViewport(const Vec3& world) const {
+  Vec4 clip = viewProjection * Vec4(world, 1);
+  float depthAlong = glm::dot(world - position, forward);
   // Behind the camera w is negative; dividing by |w| keeps x and y on the mirrored side
   // consistent with how far off-axis the point is.
   float w = std::abs(clip.w) < 1e-8f ? 1e-8f : std::abs(clip.w);
   return {clip.x / w * 0.5f + 0.5f, clip.y / w * 0.5f + 0.5f, depthAlong};
 }
 
-Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
-  Vec3 v = WorldToViewportPoint(world);
-  return {v.x * float(Screen::width()), v.y * float(Screen::height()), v.z};
+Vec3 Camera::ScreenProjector::ToScreen(const Vec3& world) const {
+  const Vec3 v = ToViewport(world);
+  return {v.x * width, v.y * height, v.z};
 }
+
+Vec3 Camera::WorldToViewportPoint(const Vec3& world) const { return Projector().ToViewport(world); }
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const { return Projector().ToScreen(world); }
 
 namespace {
 // Direction in world space through a screen pixel, normalised so its forward component is 1.

@@ -32,6 +32,18 @@ class Camera : public Behaviour {
   Ray ScreenPointToRay(const Vec2& screen) const;
   Vec3 WorldToViewportPoint(const Vec3& world) const;  // 0..1 across the screen
 
+  // WorldToScreenPoint for many points: the camera's matrices taken once (they hold until the
+  // camera, its transform or the screen changes).
+  struct ScreenProjector {
+    Mat4 viewProjection{1.0f};
+    Vec3 position{0, 0, 0};
+    Vec3 forward{0, 0, 1};
+    float width = 0, height = 0;
+    Vec3 ToViewport(const Vec3& world) const;
+    Vec3 ToScreen(const Vec3& world) const;
+  };
+  ScreenProjector Projector() const;
+
   void OnEnable() override;
   void OnDisable() override;
 };

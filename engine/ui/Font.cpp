@@ -601,9 +601,13 @@ TextLayout LayoutText(const Font& font, std::string_view utf8, const Rect& rect,
   return out;
 }
 
+int GlyphRasterSize(float fontSize, float pixelsPerUnit) {
+  return std::clamp(int(std::lround(fontSize * std::max(pixelsPerUnit, 1e-3f))), 4, 256);
+}
+
 void AppendGlyphs(UIMesh& mesh, Font& font, const TextLayout& layout, const Color& color, float pixelsPerUnit) {
   if (!font.valid() || layout.fontSize <= 0) return;
-  const int raster = std::clamp(int(std::lround(layout.fontSize * std::max(pixelsPerUnit, 1e-3f))), 4, 256);
+  const int raster = GlyphRasterSize(layout.fontSize, pixelsPerUnit);
   const float k = layout.fontSize / float(raster);
   for (const PlacedGlyph& pg : layout.glyphs) {
     const Font::Glyph& g = font.GetShapedGlyph(pg.face, pg.glyph, raster);

@@ -105,6 +105,8 @@ struct TextLayout {
 TextLayout LayoutText(const Font& font, std::string_view utf8, const Rect& rect, const TextSettings& s);
 
 struct UIMesh;
+// The integer em size glyphs of `fontSize` are rasterised at for `pixelsPerUnit` (4..256).
+int GlyphRasterSize(float fontSize, float pixelsPerUnit);
 // Adds the glyph quads of a layout; `pixelsPerUnit` picks the raster size for sharp glyphs.
 void AppendGlyphs(UIMesh& mesh, Font& font, const TextLayout& layout, const Color& color, float pixelsPerUnit);
 

@@ -1,6 +1,7 @@
 #include "engine/ui/Graphic.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 
@@ -55,6 +56,43 @@ void Graphic::Awake() {
 }
 
 Color Graphic::drawColor() const { return {color.r * tint_.r, color.g * tint_.g, color.b * tint_.b, color.a * tint_.a}; }
+
+const std::vector<Quad2D>& Graphic::Quads() {
+  // Both calls run: the check also records the inputs the quads are built from.
+  if (MeshInputsChanged() || !meshBuilt_) {
+    mesh_.quads.clear();
+    Populate(mesh_);
+    meshBuilt_ = true;
+  }
+  return mesh_.quads;
+}
+
+bool Image::MeshInputsChanged() {
+  const RectTransform* rt = rectTransform();
+  const Rect r = rt ? rt->rect() : Rect{};
+  const Color c = drawColor();
+  const Sprite* sp = sprite.get();
+  const Texture* tex = sp ? sp->texture : nullptr;
+  Vec4 uv{0, 0, 0, 0}, srect{0, 0, 0, 0}, border{0, 0, 0, 0};
+  float ppu = 0;
+  if (sp) {
+    uv = tex ? sp->uv() : Vec4(0, 0, 1, 1);
+    srect = sp->rect;
+    border = sp->border;
+    ppu = sp->pixelsPerUnit;
+  }
+  const std::array<float, 27> key{r.x, r.y, r.width, r.height, c.r, c.g, c.b, c.a,
+                                  uv.x, uv.y, uv.z, uv.w, srect.x, srect.y, srect.z, srect.w,
+                                  border.x, border.y, border.z, border.w, ppu,
+                                  float(type), float(fillMethod), float(fillOrigin), fillAmount,
+                                  fillClockwise ? 1.0f : 0.0f, preserveAspect ? 1.0f : 0.0f};
+  // Bitwise, so that a NaN compares equal to itself and a changed zero sign still rebuilds.
+  const bool changed = sp != keySprite_ || tex != keyTexture_ || std::memcmp(key.data(), meshKey_.data(), sizeof key) != 0;
+  meshKey_ = key;
+  keySprite_ = sp;
+  keyTexture_ = tex;
+  return changed;
+}
 
 void Image::Populate(UIMesh& mesh) {
   if (RectTransform* rt = rectTransform()) PopulateRect(mesh, rt->rect());

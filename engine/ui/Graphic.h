@@ -8,6 +8,7 @@
 // borders, or filled: a fraction `fillAmount` of the rect, horizontally (origin 0 left, 1 right),
 // vertically (0 bottom, 1 top) or radially over 360° (origin 0 bottom, 1 right, 2 top, 3 left;
 // clockwise unless `fillClockwise` is false).
+#include <array>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -46,9 +47,19 @@ class Graphic : public Behaviour {
   void Awake() override;
   // The graphic's quads for its current rect, in local canvas units.
   virtual void Populate(UIMesh& mesh) = 0;
+  // What Populate gives now, built again only when something it reads changed (the UI pass
+  // draws from it every frame).
+  const std::vector<Quad2D>& Quads();
+
+ protected:
+  // Whether Populate would build other quads than at the last call of this (and remembers
+  // what it compared for the next one).
+  virtual bool MeshInputsChanged() = 0;
 
  private:
   Color tint_ = Color::White();
+  UIMesh mesh_;
+  bool meshBuilt_ = false;
 };
 
 class Image : public Graphic {
@@ -66,6 +77,15 @@ class Image : public Graphic {
   void Populate(UIMesh& mesh) override;
   // Geometry for an explicit rect (the rect transform's, usually).
   void PopulateRect(UIMesh& mesh, const Rect& r);
+
+ protected:
+  bool MeshInputsChanged() override;
+
+ private:
+  // Everything PopulateRect reads, as floats (pointers compared apart).
+  std::array<float, 27> meshKey_{};
+  const Sprite* keySprite_ = nullptr;
+  const Texture* keyTexture_ = nullptr;
 };
 
 // Shadow: the graphics of its object drawn once more underneath, offset by `effectDistance`

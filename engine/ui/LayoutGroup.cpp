@@ -25,8 +25,9 @@ SC_REGISTER(GridLayoutGroup, LayoutGroup) {
   t.Field("constraintCount", &GridLayoutGroup::constraintCount);
 }
 
-std::vector<RectTransform*> LayoutGroup::Children() const {
-  std::vector<RectTransform*> out;
+const std::vector<RectTransform*>& LayoutGroup::Children() const {
+  std::vector<RectTransform*>& out = children_;
+  out.clear();
   for (Transform* c : transform()->children())
     if (c->gameObject()->activeSelf())
       if (auto* rt = c->gameObject()->GetComponent<RectTransform>()) out.push_back(rt);
@@ -48,7 +49,7 @@ float ChildSize(RectTransform* c, int axis) {
 }  // namespace
 
 void HorizontalLayoutGroup::Arrange(const Rect& r) {
-  auto kids = Children();
+  const auto& kids = Children();
   if (kids.empty()) return;
   const float innerW = r.width - padding.x - padding.y, innerH = r.height - padding.z - padding.w;
   float total = spacing * float(kids.size() - 1);
@@ -62,7 +63,7 @@ void HorizontalLayoutGroup::Arrange(const Rect& r) {
 }
 
 void VerticalLayoutGroup::Arrange(const Rect& r) {
-  auto kids = Children();
+  const auto& kids = Children();
   if (kids.empty()) return;
   const float innerW = r.width - padding.x - padding.y, innerH = r.height - padding.z - padding.w;
   float total = spacing * float(kids.size() - 1);
@@ -76,7 +77,7 @@ void VerticalLayoutGroup::Arrange(const Rect& r) {
 }
 
 void GridLayoutGroup::Arrange(const Rect& r) {
-  auto kids = Children();
+  const auto& kids = Children();
   if (kids.empty()) return;
   const int n = int(kids.size());
   const float innerW = r.width - padding.x - padding.y, innerH = r.height - padding.z - padding.w;

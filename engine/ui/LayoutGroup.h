@@ -22,9 +22,13 @@ class LayoutGroup : public Behaviour {
   virtual void Arrange(const Rect& rect) = 0;
 
  protected:
-  std::vector<RectTransform*> Children() const;
+  // The children to place, in a list kept by the group (it runs every frame).
+  const std::vector<RectTransform*>& Children() const;
   // Puts a child's rect with top-left corner at (x, yDown) from the parent rect's top-left.
   static void Place(RectTransform* c, const Rect& parent, float x, float yDown, float w, float h);
+
+ private:
+  mutable std::vector<RectTransform*> children_;
 };
 
 class HorizontalLayoutGroup : public LayoutGroup {

@@ -50,10 +50,15 @@ void RectTransform::ApplyLayout(const Rect& parentRect, const Mat4& parentMatrix
   if (lp.x != pos.x || lp.y != pos.y) t->SetLocalPosition({pos.x, pos.y, lp.z});
   written_ = t->localPosition();
   synced_ = true;
-  screen_ = parentMatrix * LocalTRS(*t, pos);
+  local_ = LocalTRS(*t, pos);
+  ApplyParentMatrix(parentMatrix);
+  laidOut_ = true;
+}
+
+void RectTransform::ApplyParentMatrix(const Mat4& parentMatrix) {
+  screen_ = parentMatrix * local_;
   corners_ = {Project(screen_, rect_.x, rect_.y), Project(screen_, rect_.x + rect_.width, rect_.y),
               Project(screen_, rect_.x + rect_.width, rect_.y + rect_.height), Project(screen_, rect_.x, rect_.y + rect_.height)};
-  laidOut_ = true;
 }
 
 void RectTransform::SetRootLayout(const Rect& r, const Mat4& m, Canvas* canvas) {

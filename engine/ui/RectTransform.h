@@ -58,11 +58,15 @@ class RectTransform : public Component {
   // `driven`: a layout group placed it, so a moved Transform is not read back.
   void ApplyLayout(const Rect& parentRect, const Mat4& parentMatrix, Canvas* canvas, bool driven = false);
   void SetRootLayout(const Rect& r, const Mat4& m, Canvas* canvas);
+  // Only the parent's matrix moved since the last ApplyLayout (a world canvas following its
+  // object): the same rect under the new matrix.
+  void ApplyParentMatrix(const Mat4& parentMatrix);
   Vec2 lastParentSize() const { return parentSize_; }
 
  private:
   Rect rect_;
   Mat4 screen_{1.0f};
+  Mat4 local_{1.0f};  // own placement in the parent's units, from the last ApplyLayout
   std::array<Vec2, 4> corners_{};
   Vec2 parentSize_{0, 0};
   Vec3 written_{0, 0, 0};

@@ -1,6 +1,7 @@
 #include "engine/ui/Text.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 
@@ -59,6 +60,7 @@ const TextLayout& Text::Layout() {
     cacheSettings_ = s;
     cacheFont_ = &f;
     cached_ = true;
+    ++layoutVersion_;
   }
   return cache_;
 }
@@ -72,15 +74,35 @@ float Text::preferredHeight() const {
   return float(lines - 1) * f.LineHeight(fontSize) * lineSpacing + f.Ascent(fontSize) - f.Descent(fontSize);
 }
 
+float Text::PixelsPerUnit() const {
+  if (RectTransform* rt = rectTransform()) {
+    const Mat4& m = rt->screenMatrix();
+    return std::sqrt(m[1][0] * m[1][0] + m[1][1] * m[1][1]);  // screen length of the local y axis
+  }
+  return 1;
+}
+
 void Text::Populate(UIMesh& mesh) {
   if (text.empty()) return;
   const TextLayout& l = Layout();
-  float ppu = 1;
-  if (RectTransform* rt = rectTransform()) {
-    const Mat4& m = rt->screenMatrix();
-    ppu = std::sqrt(m[1][0] * m[1][0] + m[1][1] * m[1][1]);  // screen length of the local y axis
+  AppendGlyphs(mesh, ResolvedFont(), l, drawColor(), PixelsPerUnit());
+}
+
+bool Text::MeshInputsChanged() {
+  MeshKey k;
+  if (!text.empty()) {
+    const TextLayout& l = Layout();
+    k.layout = layoutVersion_;
+    k.font = &ResolvedFont();
+    k.color = drawColor();
+    // Glyphs come from the raster size, a whole number, so a canvas scale that moves a little
+    // (a bar following an enemy) keeps the quads.
+    k.ppu = float(GlyphRasterSize(l.fontSize, PixelsPerUnit()));
   }
-  AppendGlyphs(mesh, ResolvedFont(), l, drawColor(), ppu);
+  const bool changed = k.layout != meshKey_.layout || k.font != meshKey_.font || k.ppu != meshKey_.ppu ||
+                       std::memcmp(&k.color, &meshKey_.color, sizeof k.color) != 0;
+  meshKey_ = k;
+  return changed;
 }
 
 }  // namespace sc::ui

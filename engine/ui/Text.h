@@ -36,8 +36,20 @@ class Text : public Graphic {
   float preferredHeight() const;
   void Populate(UIMesh& mesh) override;
 
+ protected:
+  bool MeshInputsChanged() override;
+
  private:
+  // Raster size AppendGlyphs picks for the layout at the current screen scale.
+  float PixelsPerUnit() const;
   TextLayout cache_;
+  uint64_t layoutVersion_ = 0;  // bumped whenever cache_ is made again
+  struct MeshKey {
+    uint64_t layout = ~uint64_t(0);
+    const Font* font = nullptr;
+    Color color;
+    float ppu = 0;
+  } meshKey_;
   std::string cacheText_;
   Rect cacheRect_;
   TextSettings cacheSettings_;

@@ -1,13 +1,16 @@
 #include "engine/ui/UI.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Draw2D.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/LayoutGroup.h"
 
@@ -18,7 +21,7 @@ namespace {
 struct State {
   std::vector<UIDrawItem> items;
   size_t quads = 0;
-  UIMesh mesh;
+  std::vector<Quad2D> shadowed;
 };
 State& S() {
   static State s;
@@ -31,35 +34,174 @@ Mat4 LocalTRS(const Transform& t) {
   return glm::scale(m, t.localScale());
 }
 
-void Visit(GameObject* go, const Rect& parentRect, const Mat4& parentM, float alpha, bool blocks, Canvas* canvas, bool driven) {
-  if (!go->activeSelf()) return;
-  Rect rect = parentRect;
-  Mat4 m;
-  if (auto* rt = go->GetComponent<RectTransform>()) {
-    rt->ApplyLayout(parentRect, parentM, canvas, driven);
-    rect = rt->rect();
-    m = rt->screenMatrix();
-  } else {
-    // A plain object under a canvas covers its parent's rect, moved by its Transform.
-    m = parentM * LocalTRS(*go->transform());
+bool SameRect(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height; }
+bool SameBits(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
+
+// What a node's placement is computed from besides its parent's rect and matrix: the rect
+// transform's fields, the Transform's local pose and whether a layout group drives it.
+using PlaceKey = std::array<float, 21>;
+
+PlaceKey KeyOf(const RectTransform* rt, const Transform& t, bool driven) {
+  PlaceKey k{};
+  const Vec3& p = t.localPosition();
+  const Quat& q = t.localRotation();
+  const Vec3& s = t.localScale();
+  size_t i = 0;
+  for (float v : {p.x, p.y, p.z, q.w, q.x, q.y, q.z, s.x, s.y, s.z}) k[i++] = v;
+  if (rt) {
+    for (float v : {rt->anchorMin.x, rt->anchorMin.y, rt->anchorMax.x, rt->anchorMax.y, rt->pivot.x, rt->pivot.y,
+                    rt->anchoredPosition.x, rt->anchoredPosition.y, rt->sizeDelta.x, rt->sizeDelta.y})
+      k[i++] = v;
   }
-  for (CanvasGroup* g : go->GetComponents<CanvasGroup>()) {
+  k[i] = driven ? 1.0f : 0.0f;
+  return k;
+}
+
+// The laid-out tree of a root canvas, kept between frames. A node is checked against the scene
+// each time it is visited (its object's components and children, by count and by Ref, so that
+// nothing destroyed is ever touched), and its placement is computed again only when its parent's
+// rect or matrix, or what KeyOf reads, changed; a world canvas that only moved passes its new
+// matrix down without laying anything out. Inactive subtrees are not visited and are laid out
+// again when they come back.
+struct Node {
+  Ref<GameObject> go;
+  GameObject* raw = nullptr;
+  size_t componentCount = 0;
+  bool hasRect = false;
+  Ref<RectTransform> rt;
+  std::vector<Ref<CanvasGroup>> groups;
+  std::vector<Ref<LayoutGroup>> layouts;
+  std::vector<Ref<Graphic>> graphics;
+  std::vector<Node> children;
+  bool childrenKnown = false;
+  bool stale = true;
+  PlaceKey key{};
+  Mat4 local{1.0f};   // without a RectTransform: the Transform's local matrix
+  Mat4 matrix{1.0f};  // without a RectTransform: local → screen
+  Rect rect;          // root: the canvas rect handed to the children
+  Mat4 rootMatrix{1.0f};
+
+  explicit Node(GameObject* g) : go(g), raw(g) {}
+};
+
+bool ComponentsCurrent(const Node& n, const GameObject* go) {
+  if (go->components().size() != n.componentCount) return false;
+  if (n.hasRect && !n.rt) return false;
+  for (auto& r : n.groups)
+    if (!r) return false;
+  for (auto& r : n.layouts)
+    if (!r) return false;
+  for (auto& r : n.graphics)
+    if (!r) return false;
+  return true;
+}
+
+void GatherComponents(Node& n, const GameObject* go) {
+  n.componentCount = go->components().size();
+  n.rt = nullptr;
+  n.hasRect = false;
+  n.groups.clear();
+  n.layouts.clear();
+  n.graphics.clear();
+  for (auto& c : go->components()) {
+    Component* p = c.get();
+    if (auto* r = ComponentCast<RectTransform>(p); r && !n.hasRect) n.rt = r, n.hasRect = true;
+    if (auto* g = ComponentCast<CanvasGroup>(p)) n.groups.emplace_back(g);
+    if (auto* l = ComponentCast<LayoutGroup>(p)) n.layouts.emplace_back(l);
+    if (auto* g = ComponentCast<Graphic>(p)) n.graphics.emplace_back(g);
+  }
+  n.stale = true;
+}
+
+// Matches the cached children to the object's, keeping the nodes of those still there.
+void SyncChildren(Node& n, const GameObject* go) {
+  const auto& kids = go->transform()->children();
+  bool same = n.childrenKnown && kids.size() == n.children.size();
+  for (size_t i = 0; same && i < kids.size(); ++i) same = n.children[i].go.get() == kids[i]->gameObject();
+  if (same) return;
+  std::vector<Node> next;
+  next.reserve(kids.size());
+  for (Transform* k : kids) {
+    GameObject* g = k->gameObject();
+    auto it = std::find_if(n.children.begin(), n.children.end(), [g](const Node& c) { return c.go.get() == g; });
+    if (it != n.children.end()) next.push_back(std::move(*it));
+    else next.emplace_back(g);
+  }
+  n.children = std::move(next);
+  n.childrenKnown = true;
+}
+
+struct Pass {
+  Canvas* canvas;
+  std::vector<UIDrawItem>& items;
+};
+
+// Groups, layout group and graphics of a node whose rect and matrix are known, then its children.
+void VisitContent(Node& n, GameObject* go, const Rect& rect, const Mat4& m, bool rectMoved, bool matrixMoved,
+                  float alpha, bool blocks, const Pass& pass);
+
+void Visit(Node& n, const Rect& parentRect, const Mat4& parentM, bool parentRectMoved, bool parentMatrixMoved, float alpha,
+           bool blocks, const Pass& pass, bool driven) {
+  GameObject* go = n.raw;  // alive: its parent's SyncChildren found it by Ref
+  if (!go->activeSelf()) {
+    n.stale = true;
+    return;
+  }
+  if (!ComponentsCurrent(n, go)) GatherComponents(n, go);
+  Transform* t = go->transform();
+  const PlaceKey key = KeyOf(n.rt.get(), *t, driven);
+  const bool own = n.stale || !SameBits(key.data(), n.key.data(), sizeof key);
+  bool rectMoved = false, matrixMoved = false;
+  if (RectTransform* rt = n.rt.get()) {
+    if (own || parentRectMoved) {
+      const Rect oldRect = rt->rect();
+      const Mat4 oldM = rt->screenMatrix();
+      rt->ApplyLayout(parentRect, parentM, pass.canvas, driven);
+      n.key = KeyOf(rt, *t, driven);  // the layout may have read the Transform back or moved it
+      rectMoved = n.stale || !SameRect(oldRect, rt->rect());
+      matrixMoved = n.stale || !SameBits(&oldM, &rt->screenMatrix(), sizeof oldM);
+    } else if (parentMatrixMoved) {
+      rt->ApplyParentMatrix(parentM);
+      matrixMoved = true;
+    }
+    n.stale = false;
+    VisitContent(n, go, rt->rect(), rt->screenMatrix(), rectMoved, matrixMoved, alpha, blocks, pass);
+    return;
+  }
+  // A plain object under a canvas covers its parent's rect, moved by its Transform.
+  if (own) {
+    n.local = LocalTRS(*t);
+    n.key = key;
+  }
+  if (own || parentMatrixMoved) {
+    n.matrix = parentM * n.local;
+    matrixMoved = true;
+  }
+  rectMoved = n.stale || parentRectMoved;
+  n.stale = false;
+  VisitContent(n, go, parentRect, n.matrix, rectMoved, matrixMoved, alpha, blocks, pass);
+}
+
+void VisitContent(Node& n, GameObject* go, const Rect& rect, const Mat4& m, bool rectMoved, bool matrixMoved,
+                  float alpha, bool blocks, const Pass& pass) {
+  for (auto& r : n.groups) {
+    CanvasGroup* g = r.get();
     if (!g->enabled()) continue;
     alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
     blocks = g->ignoreParentGroups ? g->blocksRaycasts : blocks && g->blocksRaycasts;
   }
   bool arranged = false;
-  for (LayoutGroup* lg : go->GetComponents<LayoutGroup>()) {
+  for (auto& r : n.layouts) {
+    LayoutGroup* lg = r.get();
     if (!lg->enabled()) continue;
     lg->Arrange(rect);
     arranged = true;
     break;
   }
-  for (Graphic* g : go->GetComponents<Graphic>()) {
-    if (!g->enabled()) continue;
-    S().items.push_back({Ref<Graphic>(g), canvas, m, rect, alpha, blocks});
-  }
-  for (Transform* c : go->transform()->children()) Visit(c->gameObject(), rect, m, alpha, blocks, canvas, arranged);
+  for (auto& r : n.graphics)
+    if (r->enabled()) pass.items.push_back({r, pass.canvas, m, rect, alpha, blocks});
+  SyncChildren(n, go);
+  for (Node& c : n.children) Visit(c, rect, m, rectMoved, matrixMoved, alpha, blocks, pass, arranged);
 }
 
 bool IsRootCanvas(Canvas* c) {
@@ -80,8 +222,8 @@ struct SceneOrder {
   std::vector<int> sortOrders;  // of `canvases` when `sorted` was made
   std::vector<Canvas*> sorted;
 
-  const std::vector<Canvas*>& Sorted(const World& world, const std::vector<Canvas*>& roots) {
-    if (world.hierarchyVersion() == hierarchy && roots == canvases) {
+  const std::vector<Canvas*>& Sorted(const World& world, const std::vector<Canvas*>& roots, bool rootsChanged) {
+    if (!rootsChanged && world.hierarchyVersion() == hierarchy && roots == canvases) {
       bool same = true;
       for (size_t i = 0; i < roots.size() && same; ++i) same = roots[i]->sortOrder == sortOrders[i];
       if (same) return sorted;
@@ -121,15 +263,61 @@ struct SceneOrder {
     }
   }
 };
-SceneOrder& Order() {
-  static SceneOrder o;
-  return o;
+
+// The root canvases, found again only when the enabled canvases or the hierarchy change.
+struct Roots {
+  uint64_t hierarchy = ~uint64_t(0);
+  std::vector<Ref<Canvas>> enabled;  // by Ref: a canvas made where a destroyed one was is new
+  std::vector<Canvas*> roots;
+
+  bool Update(const World& world) {
+    const std::vector<Canvas*>& now = Canvas::Enabled();
+    bool same = world.hierarchyVersion() == hierarchy && now.size() == enabled.size();
+    for (size_t i = 0; same && i < now.size(); ++i) same = enabled[i].get() == now[i];
+    if (same) return false;
+    hierarchy = world.hierarchyVersion();
+    enabled.assign(now.begin(), now.end());
+    roots.clear();
+    for (Canvas* c : now)
+      if (!c->gameObject()->isTemplate() && IsRootCanvas(c)) roots.push_back(c);
+    return true;
+  }
+};
+
+struct CanvasCache {
+  Ref<Canvas> canvas;
+  Node root;
+  explicit CanvasCache(Canvas* c) : canvas(c), root(c->gameObject()) {}
+};
+
+struct Layouts {
+  SceneOrder order;
+  Roots roots;
+  std::unordered_map<const Canvas*, CanvasCache> canvases;
+};
+Layouts& L() {
+  static Layouts l;
+  return l;
 }
 
-void LayoutCanvas(Canvas* c) {
-  RectTransform* rt = c->rectTransform();
-  if (!rt) rt = c->gameObject()->AddComponent<RectTransform>();
-  const int w = Screen::width(), h = Screen::height();
+struct View {
+  Camera* camera = nullptr;
+  Camera::ScreenProjector projector;
+  float tanHalfFov = 1;
+  int width = 0, height = 0;
+};
+
+void LayoutCanvas(CanvasCache& cc, const View& view, std::vector<UIDrawItem>& items) {
+  Canvas* c = cc.canvas.get();
+  Node& n = cc.root;
+  GameObject* go = c->gameObject();
+  if (!ComponentsCurrent(n, go)) GatherComponents(n, go);
+  if (!n.rt) {
+    go->AddComponent<RectTransform>();
+    GatherComponents(n, go);
+  }
+  RectTransform* rt = n.rt.get();
+  const int w = view.width, h = view.height;
   Transform* t = c->transform();
   Rect r;
   Mat4 m(1.0f);
@@ -150,12 +338,11 @@ void LayoutCanvas(Canvas* c) {
   } else {
     const Vec2 size = rt->sizeDelta;
     r = {-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
-    Camera* cam = Camera::main() ? Camera::main() : Camera::current();
     visible = false;
-    if (cam) {
-      const Vec3 p = cam->WorldToScreenPoint(t->position());
-      if (p.z > cam->nearClipPlane) {
-        const float ppu = float(h) / (2 * p.z * std::tan(glm::radians(cam->fieldOfView) * 0.5f));
+    if (view.camera) {
+      const Vec3 p = view.projector.ToScreen(t->position());
+      if (p.z > view.camera->nearClipPlane) {
+        const float ppu = float(h) / (2 * p.z * view.tanHalfFov);
         scale = ppu * std::fabs(t->lossyScale().x);
         m = glm::scale(glm::translate(Mat4(1.0f), Vec3(p.x, p.y, 0)), Vec3(scale, scale, 1));
         visible = true;
@@ -164,24 +351,31 @@ void LayoutCanvas(Canvas* c) {
   }
   c->SetLayoutResult(scale, visible);
   rt->SetRootLayout(r, m, c);
-  GameObject* go = c->gameObject();
+  const bool rectMoved = n.stale || !SameRect(r, n.rect);
+  const bool matrixMoved = n.stale || !SameBits(&m, &n.rootMatrix, sizeof m);
+  n.rect = r;
+  n.rootMatrix = m;
+  n.stale = false;
   float alpha = 1;
   bool blocks = true;
-  for (CanvasGroup* g : go->GetComponents<CanvasGroup>()) {
+  // The canvas's own groups start from full alpha (nothing above them to ignore).
+  for (auto& g : n.groups) {
     if (!g->enabled()) continue;
     alpha *= g->alpha;
     blocks = blocks && g->blocksRaycasts;
   }
+  const Pass pass{c, items};
   bool arranged = false;
-  for (LayoutGroup* lg : go->GetComponents<LayoutGroup>()) {
-    if (!lg->enabled()) continue;
-    lg->Arrange(r);
+  for (auto& l : n.layouts) {
+    if (!l->enabled()) continue;
+    l->Arrange(r);
     arranged = true;
     break;
   }
-  for (Graphic* g : go->GetComponents<Graphic>())
-    if (g->enabled()) S().items.push_back({Ref<Graphic>(g), c, m, r, alpha, blocks});
-  for (Transform* ch : t->children()) Visit(ch->gameObject(), r, m, alpha, blocks, c, arranged);
+  for (auto& g : n.graphics)
+    if (g->enabled()) items.push_back({g, c, m, r, alpha, blocks});
+  SyncChildren(n, go);
+  for (Node& ch : n.children) Visit(ch, r, m, rectMoved, matrixMoved, alpha, blocks, pass, arranged);
 }
 
 }  // namespace
@@ -191,11 +385,34 @@ void UI::Layout() {
   s.items.clear();
   World* world = World::CurrentOrNull();
   if (!world) return;
-  std::vector<Canvas*> roots;
-  for (Canvas* c : Canvas::Enabled())
-    if (!c->gameObject()->isTemplate() && IsRootCanvas(c)) roots.push_back(c);
-  const std::vector<Canvas*>& sorted = Order().Sorted(*world, roots);
-  for (Canvas* c : sorted) LayoutCanvas(c);
+  Layouts& l = L();
+  const bool rootsChanged = l.roots.Update(*world);
+  if (rootsChanged) {
+    // Forget the trees of canvases that are no longer roots.
+    for (auto it = l.canvases.begin(); it != l.canvases.end();) {
+      const Canvas* c = it->first;
+      const bool kept = it->second.canvas.get() == c && std::find(l.roots.roots.begin(), l.roots.roots.end(), c) != l.roots.roots.end();
+      it = kept ? std::next(it) : l.canvases.erase(it);
+    }
+  }
+  const std::vector<Canvas*>& sorted = l.order.Sorted(*world, l.roots.roots, rootsChanged);
+  View view;
+  view.width = Screen::width();
+  view.height = Screen::height();
+  view.camera = Camera::main() ? Camera::main() : Camera::current();
+  if (view.camera) {
+    view.projector = view.camera->Projector();
+    view.tanHalfFov = std::tan(glm::radians(view.camera->fieldOfView) * 0.5f);
+  }
+  for (Canvas* c : sorted) {
+    auto it = l.canvases.find(c);
+    if (it != l.canvases.end() && it->second.canvas.get() != c) {
+      l.canvases.erase(it);
+      it = l.canvases.end();
+    }
+    if (it == l.canvases.end()) it = l.canvases.emplace(c, CanvasCache(c)).first;
+    LayoutCanvas(it->second, view, s.items);
+  }
 }
 
 void UI::Draw() {
@@ -204,21 +421,20 @@ void UI::Draw() {
   for (const UIDrawItem& it : s.items) {
     Graphic* g = it.graphic.get();
     if (!g || !it.canvas || !it.canvas->visible() || it.alpha <= 0) continue;
-    s.mesh.quads.clear();
-    g->Populate(s.mesh);
+    const std::vector<Quad2D>* quads = &g->Quads();
     // A shadow goes first, so the graphic covers it.
     if (const Shadow* sh = g->GetComponent<Shadow>(); sh && sh->enabled()) {
-      const size_t n = s.mesh.quads.size();
-      s.mesh.quads.reserve(n * 2);
-      for (size_t i = 0; i < n; ++i) {
-        Quad2D q = s.mesh.quads[i];
+      s.shadowed.clear();
+      for (const Quad2D& src : *quads) {
+        Quad2D q = src;
         for (Vec2& c : q.corners) c += sh->effectDistance;
         q.color = Color(sh->effectColor.r, sh->effectColor.g, sh->effectColor.b, sh->effectColor.a * q.color.a);
-        s.mesh.quads.push_back(q);
+        s.shadowed.push_back(q);
       }
-      std::rotate(s.mesh.quads.begin(), s.mesh.quads.begin() + std::ptrdiff_t(n), s.mesh.quads.end());
+      s.shadowed.insert(s.shadowed.end(), quads->begin(), quads->end());
+      quads = &s.shadowed;
     }
-    for (Quad2D& q : s.mesh.quads) {
+    for (Quad2D q : *quads) {
       for (Vec2& c : q.corners) {
         const Vec4 p = it.matrix * Vec4(c.x, c.y, 0, 1);
         c = {p.x, p.y};
@@ -233,6 +449,13 @@ void UI::Draw() {
 
 const std::vector<UIDrawItem>& UI::DrawList() { return S().items; }
 size_t UI::lastQuadCount() { return S().quads; }
+
+void UI::DropLayoutCache() {
+  Layouts& l = L();
+  l.canvases.clear();
+  l.roots = Roots{};
+  l.order = SceneOrder{};
+}
 
 std::vector<Graphic*> UI::RaycastAll(const Vec2& screen) {
   std::vector<Graphic*> out;
@@ -249,7 +472,8 @@ std::vector<Graphic*> UI::RaycastAll(const Vec2& screen) {
 
 void UISystem::LateUpdate() {
   UI::Layout();
-  UI::Draw();
+  // The quads are only for the screen: headless nothing reads them (tests call Draw).
+  if (Renderer::active()) UI::Draw();
 }
 
 SC_REGISTER_SYSTEM(UISystem);

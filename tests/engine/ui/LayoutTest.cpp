@@ -4,6 +4,7 @@
 #include "UITestUtil.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Text.h"
 
 namespace sc::test {
 namespace {
@@ -213,4 +214,132 @@ TEST_F(UITest, CanvasesDrawBySortOrderThenSceneOrder) {
   EXPECT_EQ(order(), (std::vector<std::string>{"Early"}));
 }
 
+}  // namespace sc::test
+
+namespace sc::test {
+namespace {
+
+// Everything a layout pass leaves behind: every rect transform's results and the Transform
+// it writes, each canvas's scale and visibility, the draw list and each graphic's quads.
+std::vector<float> LayoutState(World& w) {
+  std::vector<float> out;
+  auto put = [&](std::initializer_list<float> v) { out.insert(out.end(), v); };
+  for (ui::RectTransform* rt : w.FindObjectsOfType<ui::RectTransform>(true)) {
+    const ui::Rect& r = rt->rect();
+    put({r.x, r.y, r.width, r.height, rt->anchoredPosition.x, rt->anchoredPosition.y, rt->sizeDelta.x, rt->sizeDelta.y});
+    for (const Vec2& c : rt->screenCorners()) put({c.x, c.y});
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) out.push_back(rt->screenMatrix()[i][j]);
+    const Vec3 lp = rt->transform()->localPosition();
+    put({lp.x, lp.y, lp.z});
+  }
+  for (ui::Canvas* c : w.FindObjectsOfType<ui::Canvas>()) put({c->scaleFactor(), c->visible() ? 1.0f : 0.0f});
+  for (const ui::UIDrawItem& it : ui::UI::DrawList()) {
+    ui::Graphic* g = it.graphic.get();
+    put({float(g ? g->GetInstanceID() : -1), it.alpha, it.blocksRaycasts ? 1.0f : 0.0f, it.rect.x, it.rect.y, it.rect.width, it.rect.height});
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) out.push_back(it.matrix[i][j]);
+  }
+  return out;
+}
+
+bool SameQuads(const std::vector<Quad2D>& a, const std::vector<Quad2D>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    for (int k = 0; k < 4; ++k)
+      if (a[i].corners[k] != b[i].corners[k] || a[i].uvs[k] != b[i].uvs[k]) return false;
+    if (a[i].color != b[i].color || a[i].texture != b[i].texture) return false;
+  }
+  return true;
+}
+
+// The kept layout skips work only where nothing it reads changed: after each kind of change
+// the pass leaves exactly what a pass from scratch leaves, and every graphic's kept quads are
+// the ones it would build now.
+TEST_F(UITest, KeptLayoutMatchesAFreshOneAfterEveryKindOfChange) {
+  Screen::SetSize(540, 1170);
+  GameObject* camGo = world().CreateGameObject("Cam");
+  camGo->SetTag("MainCamera");
+  camGo->AddComponent<Camera>();
+  ui::Canvas* hud = MakeCanvas("Hud");
+  GameObject* panel = MakeWidget(hud, "Panel", {10, 20}, {400, 300});
+  GameObject* inner = MakeWidget(panel, "Inner", {0, 0}, {0, 0});
+  RT(inner)->Stretch({10, 10, 10, 10});
+  GameObject* leaf = MakeWidget(inner, "Leaf", {5, 5}, {50, 50});
+  auto* label = world().CreateGameObject("Label", leaf->transform())->AddComponent<ui::Text>();
+  label->text = "12";
+  GameObject* row = MakeWidget(hud, "Row", {0, -400}, {500, 100}, false);
+  auto* h = row->AddComponent<ui::HorizontalLayoutGroup>();
+  h->spacing = 4;
+  std::vector<GameObject*> cells;
+  for (int i = 0; i < 3; ++i) cells.push_back(MakeWidget(row, "Cell" + std::to_string(i), {0, 0}, {60, 60}));
+  GameObject* plain = world().CreateGameObject("Plain", hud->transform());  // no RectTransform
+  GameObject* underPlain = MakeWidget(plain, "UnderPlain", {0, 100}, {30, 30});
+  auto* group = panel->AddComponent<ui::CanvasGroup>();
+  ui::Canvas* bar = MakeCanvas("Bar");
+  bar->renderMode = ui::CanvasRenderMode::WorldSpace;
+  RT(bar->gameObject())->sizeDelta = {100, 10};
+  bar->transform()->SetPosition({0, 0, 10});
+  bar->transform()->SetLocalScale({0.01f, 0.01f, 0.01f});
+  GameObject* fill = MakeWidget(bar, "Fill", {0, 0}, {0, 0});
+  RT(fill)->Stretch();
+  auto* fillImage = fill->GetComponent<ui::Image>();
+  fillImage->type = ui::ImageType::Filled;
+  fillImage->fillMethod = ui::FillMethod::Horizontal;
+
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"nothing", [] {}},
+      {"anchored position deep down", [&] { RT(leaf)->anchoredPosition = {-30, 12}; }},
+      {"parent size (stretched child follows)", [&] { RT(panel)->sizeDelta = {300, 260}; }},
+      {"pivot and anchors", [&] { RT(panel)->pivot = {0, 1}, RT(panel)->anchorMin = {0.1f, 0.2f}; }},
+      {"Transform rotated and scaled from code", [&] { inner->transform()->SetLocalEulerAngles({0, 0, 30}), inner->transform()->SetLocalScale({1.2f, 0.8f, 1}); }},
+      {"Transform moved from code (read back)", [&] { leaf->transform()->SetPosition({100, 200, 0}); }},
+      {"parent hidden", [&] { inner->SetActive(false); }},
+      {"grandparent resized while hidden", [&] { RT(panel)->sizeDelta = {200, 500}; }},
+      {"parent shown again", [&] { inner->SetActive(true); }},
+      {"layout group child hidden", [&] { cells[0]->SetActive(false); }},
+      {"layout group spacing and child size", [&] { h->spacing = 20, RT(cells[1])->sizeDelta = {90, 40}; }},
+      {"layout group disabled", [&] { h->SetEnabled(false); }},
+      {"layout group enabled", [&] { h->SetEnabled(true); }},
+      {"child added", [&] { cells.push_back(MakeWidget(row, "Cell3", {0, 0}, {70, 70})); }},
+      {"child destroyed", [&] { Destroy(cells[1]); }},
+      {"siblings reordered", [&] { cells[2]->transform()->SetAsFirstSibling(); }},
+      {"re-parented", [&] { leaf->transform()->SetParent(row->transform(), false); }},
+      {"group alpha and raycasts", [&] { group->alpha = 0.3f, group->blocksRaycasts = false; }},
+      {"plain object moved", [&] { plain->transform()->SetLocalPosition({40, -60, 0}); }},
+      {"graphic added and another disabled", [&] { plain->AddComponent<ui::Image>(), underPlain->GetComponent<ui::Image>()->SetEnabled(false); }},
+      {"graphic component destroyed", [&] { Destroy(panel->GetComponent<ui::Image>()); }},
+      {"text", [&] { label->text = "345"; }},
+      {"text colour", [&] { label->color = {1, 0, 0, 1}; }},
+      {"text rect", [&] { RT(label->gameObject())->sizeDelta = {20, 200}; }},
+      {"fill amount", [&] { fillImage->fillAmount = 0.25f; }},
+      {"world canvas follows its object", [&] { bar->transform()->SetPosition({1, 0.5f, 12}); }},
+      {"camera turns", [&] { camGo->transform()->SetLocalEulerAngles({0, 5, 0}); }},
+      {"world canvas resized", [&] { RT(bar->gameObject())->sizeDelta = {80, 12}; }},
+      {"world canvas behind the camera", [&] { bar->transform()->SetPosition({0, 0, -5}); }},
+      {"world canvas back in front", [&] { bar->transform()->SetPosition({0, 0, 8}); }},
+      {"screen size", [&] { Screen::SetSize(1080, 2340); }},
+      {"canvas scaler match", [&] { hud->match = 1; }},
+      {"canvas disabled", [&] { hud->SetEnabled(false); }},
+      {"canvas enabled", [&] { hud->SetEnabled(true); }},
+  };
+  for (auto& [what, change] : steps) {
+    SCOPED_TRACE(what);
+    change();
+    Frame();
+    ui::UI::Layout();  // after the frame's destructions, as a pointer event would see it
+    const std::vector<float> kept = LayoutState(world());
+    for (const ui::UIDrawItem& it : ui::UI::DrawList()) {
+      ui::Graphic* g = it.graphic.get();
+      ui::UIMesh fresh;
+      g->Populate(fresh);
+      EXPECT_TRUE(SameQuads(g->Quads(), fresh.quads)) << g->gameObject()->name();
+    }
+    ui::UI::DropLayoutCache();
+    ui::UI::Layout();
+    EXPECT_EQ(kept, LayoutState(world()));
+  }
+}
+
+}  // namespace
 }  // namespace sc::test
