@@ -150,7 +150,6 @@ void World::CallAwakeEnable(GameObject* go) {
 }
 
 namespace {
-constexpr uint8_t kRuns = 8;  // beside the FrameHook bits
 uint8_t HooksOf(const Behaviour* b) {
   // A class that did not register itself reports its base's type: call every hook then.
   const TypeInfo& t = b->GetType();
@@ -158,15 +157,8 @@ uint8_t HooksOf(const Behaviour* b) {
 }
 }  // namespace
 
-void World::SyncRunFlag(Behaviour* b) {
-  if (b->listIndex_ < 0) return;
-  uint8_t& f = behaviourFlags_[size_t(b->listIndex_)];
-  f = uint8_t((f & ~kRuns) | (b->started_ && b->enableCalled_ ? kRuns : 0));
-}
-
 void World::EnableBehaviour(Behaviour* b) {
   b->enableCalled_ = true;
-  SyncRunFlag(b);
   if (!b->started_ && !b->inStartQueue_) {
     b->inStartQueue_ = true;
     startQueue_.emplace_back(b);
@@ -177,7 +169,6 @@ void World::EnableBehaviour(Behaviour* b) {
 void World::DisableBehaviour(Behaviour* b) {
   if (!b->enableCalled_) return;
   b->enableCalled_ = false;
-  SyncRunFlag(b);
   ++b->coGeneration_;  // drops its waits
   Guarded("OnDisable", b, [&] { b->OnDisable(); });
 }
@@ -186,12 +177,24 @@ void World::Register(Behaviour* b) {
   if (b->listIndex_ >= 0) return;
   b->listIndex_ = int(behaviours_.size());
   behaviours_.push_back(b);
-  behaviourFlags_.push_back(HooksOf(b));
-  SyncRunFlag(b);
+  const uint8_t hooks = HooksOf(b);
+  behaviourFlags_.push_back(hooks);
+  for (int h = 0; h < 3; ++h)
+    if (hooks & (1 << h)) hookLists_[h].list.push_back(b);
 }
 
 void World::Unregister(Behaviour* b) {
   if (b->listIndex_ < 0) return;
+  const uint8_t hooks = behaviourFlags_[size_t(b->listIndex_)];
+  for (int h = 0; h < 3; ++h) {
+    if (!(hooks & (1 << h))) continue;
+    auto& l = hookLists_[h];
+    auto it = std::find(l.list.begin(), l.list.end(), b);
+    if (it != l.list.end()) {
+      *it = nullptr;
+      ++l.holes;
+    }
+  }
   behaviours_[size_t(b->listIndex_)] = nullptr;
   behaviourFlags_[size_t(b->listIndex_)] = 0;
   b->listIndex_ = -1;
@@ -465,42 +468,33 @@ void World::RunStarts() {
       b->inStartQueue_ = false;
       if (!b->started_ && b->enableCalled_ && b->isActiveAndEnabled()) {
         b->started_ = true;
-        SyncRunFlag(b);
         Guarded("Start", b, [&] { b->Start(); });
       }
     }
   }
 }
 
+// Behaviours added during the pass are reached too (the list is read by index); they are not
+// started yet, so they are skipped until the next frame's starts.
+void World::RunHook(int hook, const char* what, void (Behaviour::*fn)()) {
+  const auto& l = hookLists_[hook].list;
+  const size_t n = l.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = l[i];
+    if (b && b->started_ && b->enableCalled_) Guarded(what, b, [&] { (b->*fn)(); });
+  }
+}
+
 void World::RunFixedUpdate() {
   time_.inFixedStep = true;
-  const size_t n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    if ((behaviourFlags_[i] & (kRuns | kHookFixedUpdate)) != (kRuns | kHookFixedUpdate)) continue;
-    Behaviour* b = behaviours_[i];
-    Guarded("FixedUpdate", b, [&] { b->FixedUpdate(); });
-  }
+  RunHook(0, "FixedUpdate", &Behaviour::FixedUpdate);
   time_.fixedTime += time_.fixedDeltaTime;
   time_.inFixedStep = false;
 }
 
-void World::RunUpdate() {
-  const size_t n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    if ((behaviourFlags_[i] & (kRuns | kHookUpdate)) != (kRuns | kHookUpdate)) continue;
-    Behaviour* b = behaviours_[i];
-    Guarded("Update", b, [&] { b->Update(); });
-  }
-}
+void World::RunUpdate() { RunHook(1, "Update", &Behaviour::Update); }
 
-void World::RunLateUpdate() {
-  const size_t n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    if ((behaviourFlags_[i] & (kRuns | kHookLateUpdate)) != (kRuns | kHookLateUpdate)) continue;
-    Behaviour* b = behaviours_[i];
-    Guarded("LateUpdate", b, [&] { b->LateUpdate(); });
-  }
-}
+void World::RunLateUpdate() { RunHook(2, "LateUpdate", &Behaviour::LateUpdate); }
 
 void World::RunEndOfFrame() {
   for (auto it = delayedDestroy_.begin(); it != delayedDestroy_.end();) {
@@ -531,6 +525,11 @@ void World::RunEndOfFrame() {
     behaviours_.resize(w);
     behaviourFlags_.resize(w);
     behaviourHoles_ = 0;
+  }
+  for (auto& l : hookLists_) {
+    if (!l.holes) continue;
+    std::erase(l.list, nullptr);
+    l.holes = 0;
   }
   std::erase_if(coroutines_, [this](CoEntry& e) {
     if (e.cancelled || !EntryValid(e)) {

@@ -125,7 +125,6 @@ class World {
   void DisableBehaviour(Behaviour* b);
   void Register(Behaviour* b);
   void Unregister(Behaviour* b);
-  void SyncRunFlag(Behaviour* b);
   void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
   void DestroyGameObjectNow(GameObject* go);
   void DestroyComponentNow(Component* c);
@@ -140,9 +139,17 @@ class World {
   std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> store_;
   std::vector<GameObject*> roots_;
   std::vector<Behaviour*> behaviours_;
-  // Beside each slot of behaviours_: the frame hooks its class overrides and whether it runs
-  // (started and enabled), so the frame loops skip the rest without touching them.
+  // Beside each slot of behaviours_: the frame hooks (FrameHook bits) its class overrides.
   std::vector<uint8_t> behaviourFlags_;
+  // Per hook (FixedUpdate, Update, LateUpdate), the behaviours whose class overrides it, in
+  // registration order: most behaviours (renderers, colliders, bodies, sources) have none, and
+  // the frame loops walk only these.
+  struct HookList {
+    std::vector<Behaviour*> list;
+    size_t holes = 0;
+  };
+  HookList hookLists_[3];
+  void RunHook(int hook, const char* what, void (Behaviour::*fn)());
   size_t behaviourHoles_ = 0;
   std::vector<Ref<Behaviour>> startQueue_;
   std::vector<CoEntry> coroutines_;
