@@ -1,6 +1,8 @@
 #include "engine/ui/EventSystem.h"
 
 #include <map>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/ui/UI.h"
 
@@ -29,11 +31,24 @@ bool Live(Component* c) {
   return !c->IsBehaviour() || static_cast<Behaviour*>(c)->isActiveAndEnabled();
 }
 
+// Whether the class of `c` implements the handler H: asked of the language once per class,
+// then read from a table (the pointer walks up the hierarchy past every component of every
+// parent at each event). Keyed by the class's type_info; were one class to have two, it would
+// only be asked twice.
+template <class H>
+bool Implements(const Component* c) {
+  static std::unordered_map<const std::type_info*, bool> known;
+  const std::type_info* type = &typeid(*c);
+  auto it = known.find(type);
+  if (it == known.end()) it = known.emplace(type, dynamic_cast<const H*>(c) != nullptr).first;
+  return it->second;
+}
+
 template <class H>
 bool HasHandler(GameObject* go) {
   if (!go->activeInHierarchy()) return false;
   for (auto& c : go->components())
-    if (dynamic_cast<H*>(c.get()) && Live(c.get())) return true;
+    if (Implements<H>(c.get()) && Live(c.get())) return true;
   return false;
 }
 
@@ -51,7 +66,7 @@ void Send(GameObject* go, F&& call) {
   if (!go) return;
   std::vector<Ref<Component>> targets;
   for (auto& c : go->components())
-    if (dynamic_cast<H*>(c.get())) targets.emplace_back(c.get());
+    if (Implements<H>(c.get())) targets.emplace_back(c.get());
   for (auto& r : targets) {
     Component* c = r.get();
     if (c && Live(c)) call(*dynamic_cast<H*>(c));

@@ -302,12 +302,24 @@ Layouts& L() {
 
 struct View {
   Camera* camera = nullptr;
-  Camera::ScreenProjector projector;
-  float tanHalfFov = 1;
   int width = 0, height = 0;
+  // Taken at the first world canvas of the pass.
+  const Camera::ScreenProjector& Projector() {
+    if (!projected) {
+      projector = camera->Projector();
+      tanHalfFov = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+      projected = true;
+    }
+    return projector;
+  }
+  float tanHalfFov = 1;
+
+ private:
+  Camera::ScreenProjector projector;
+  bool projected = false;
 };
 
-void LayoutCanvas(CanvasCache& cc, const View& view, std::vector<UIDrawItem>& items) {
+void LayoutCanvas(CanvasCache& cc, View& view, std::vector<UIDrawItem>& items) {
   Canvas* c = cc.canvas.get();
   Node& n = cc.root;
   GameObject* go = c->gameObject();
@@ -340,7 +352,7 @@ void LayoutCanvas(CanvasCache& cc, const View& view, std::vector<UIDrawItem>& it
     r = {-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
     visible = false;
     if (view.camera) {
-      const Vec3 p = view.projector.ToScreen(t->position());
+      const Vec3 p = view.Projector().ToScreen(t->position());
       if (p.z > view.camera->nearClipPlane) {
         const float ppu = float(h) / (2 * p.z * view.tanHalfFov);
         scale = ppu * std::fabs(t->lossyScale().x);
@@ -400,10 +412,6 @@ void UI::Layout() {
   view.width = Screen::width();
   view.height = Screen::height();
   view.camera = Camera::main() ? Camera::main() : Camera::current();
-  if (view.camera) {
-    view.projector = view.camera->Projector();
-    view.tanHalfFov = std::tan(glm::radians(view.camera->fieldOfView) * 0.5f);
-  }
   for (Canvas* c : sorted) {
     auto it = l.canvases.find(c);
     if (it != l.canvases.end() && it->second.canvas.get() != c) {
