@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/physics/Narrowphase.h"
 
 namespace sc {
 
@@ -18,6 +19,11 @@ PhysicsWorld* g_current = nullptr;
 constexpr float kSolidTouch = 0.01f;
 constexpr float kTriggerTouch = 0.0f;
 constexpr float kMaxRay = 1e5f;
+// A body (with everything it touches or is jointed to) falls asleep once it has stayed under
+// Bullet's sleeping speeds for this long. Bullet's own 2 s keeps a settled ragdoll, which lives
+// a few seconds, simulated to the end; half a second of stillness is plenty to tell a body at
+// rest from one at the top of a bounce, and any push, hit or contact with a moving body wakes it.
+constexpr float kSleepAfter = 0.5f;
 
 PhysObject* PO(const btCollisionObject* o) { return o ? static_cast<PhysObject*>(o->getUserPointer()) : nullptr; }
 
@@ -99,6 +105,12 @@ void PhysicsWorld::TriggerPair(const btCollisionObject* o0, const btCollisionObj
       triggerTouches_.emplace_back(o0, o1);
     return;
   }
+  bool known = false;
+  const bool overlap = narrow::Overlap(s0, o0->getWorldTransform(), s1, o1->getWorldTransform(), known);
+  if (known) {
+    if (overlap) triggerTouches_.emplace_back(o0, o1);
+    return;
+  }
   btGjkEpaSolver2::sResults r;
   const btVector3 guess = o1->getWorldTransform().getOrigin() - o0->getWorldTransform().getOrigin();
   // The cores are the shapes without their margins (a sphere's core is its centre).
@@ -122,6 +134,8 @@ PhysicsWorld::PhysicsWorld() {
   filter_ = std::make_unique<LayerFilter>(this);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   dispatcher_->setNearCallback(&NearCallback);
+  narrow::Register(*dispatcher_);
+  gDeactivationTime = kSleepAfter;
   g_current = this;
 }
 
