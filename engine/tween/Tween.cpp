@@ -145,9 +145,10 @@ void VectorTweener::Release() {
 
 namespace {
 // Sorted by start; equal starts keep the order they were added in.
-void InsertSorted(std::vector<SequenceCore::Item>& items, SequenceCore::Item item) {
+void InsertSorted(std::vector<SequenceCore::Item>& items, size_t& done, SequenceCore::Item item) {
   auto at = std::upper_bound(items.begin(), items.end(), item.start,
                              [](float s, const SequenceCore::Item& i) { return s < i.start; });
+  if (size_t(at - items.begin()) < done) done = 0;
   items.insert(at, std::move(item));
 }
 }  // namespace
@@ -158,7 +159,7 @@ void SequenceCore::Add(float start, std::shared_ptr<TweenCore> t) {
   t->nested = true;
   duration = std::max(duration, item.start + t->FullDuration());
   item.tween = std::move(t);
-  InsertSorted(items, std::move(item));
+  InsertSorted(items, done, std::move(item));
 }
 
 void SequenceCore::AddCallback(float start, std::function<void()> fn) {
@@ -166,7 +167,7 @@ void SequenceCore::AddCallback(float start, std::function<void()> fn) {
   item.start = std::max(0.0f, start);
   item.callback = std::move(fn);
   duration = std::max(duration, item.start);
-  InsertSorted(items, std::move(item));
+  InsertSorted(items, done, std::move(item));
 }
 
 void SequenceCore::Apply(float e, int loopIndex) {
@@ -182,6 +183,7 @@ void SequenceCore::Apply(float e, int loopIndex) {
         if (it->tween) it->tween->Rewind();
       }
       local = 0;
+      done = 0;
     }
     lastLoop = loopIndex;
   }
@@ -190,7 +192,9 @@ void SequenceCore::Apply(float e, int loopIndex) {
 
 void SequenceCore::Render(float to) {
   if (to >= local) {
-    for (size_t i = 0; i < items.size(); ++i) {
+    // A long sequence (a pulse per coin is thousands of parts) starts after the finished ones.
+    bool allDone = true;
+    for (size_t i = done; i < items.size(); ++i) {
       Item& it = items[i];
       if (it.start > to + 1e-5f) break;  // within rounding of the frame sums counts as reached
       if (it.callback) {
@@ -200,16 +204,25 @@ void SequenceCore::Render(float to) {
           fn();
           if (killed) return;
         }
+        if (allDone) done = i + 1;
         continue;
       }
       TweenCore* c = it.tween.get();
-      if (c->killed) continue;
-      float cp = std::clamp(to - it.start, 0.0f, c->FullDuration());
-      if (c->started && cp == c->position) continue;  // finished parts must not overwrite later ones
-      c->Goto(cp);
-      if (killed) return;
+      if (c->killed) {
+        if (allDone) done = i + 1;
+        continue;
+      }
+      const float full = c->FullDuration();
+      float cp = std::clamp(to - it.start, 0.0f, full);
+      if (!(c->started && cp == c->position)) {  // finished parts must not overwrite later ones
+        c->Goto(cp);
+        if (killed) return;
+      }
+      if (allDone && c->started && c->position >= full) done = i + 1;
+      else allDone = false;
     }
   } else {
+    done = 0;
     for (size_t i = items.size(); i-- > 0;) {
       Item& it = items[i];
       if (it.callback) {
@@ -233,6 +246,7 @@ void SequenceCore::Rewind() {
     if (it->tween) it->tween->Rewind();
   }
   local = 0;
+  done = 0;
   lastLoop = 0;
   position = 0;
   loop = 0;

@@ -133,6 +133,7 @@ class SequenceCore : public TweenCore {
   float lastStart = 0;      // start of the last appended item, for Join
   float local = 0;          // playhead inside one pass
   int lastLoop = 0;
+  size_t done = 0;          // items before this one are finished for this pass (forward play)
 
   void Add(float start, std::shared_ptr<TweenCore> t);
   void AddCallback(float start, std::function<void()> fn);

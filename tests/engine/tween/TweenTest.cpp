@@ -246,6 +246,23 @@ TEST_F(TweenTest, SequenceRunsAppendsJoinsInsertsAndCallbacksOnTime) {
   EXPECT_TRUE(cap.Contains("only a fresh tween"));
 }
 
+// A frame passes many parts of a long sequence (one coin pulse a coin): each ends on its own
+// value in order, and a second pass plays them all again from the first.
+TEST_F(TweenTest, LongSequencesOfShortPartsPlayEveryPartInOrderOnEachPass) {
+  Transform* t = MakeObject();
+  auto s = Tweens::NewSequence();
+  for (int i = 0; i < 400; ++i) s.Append(Tweens::MoveX(t, float(i + 1), 1.0f / 400).SetEase(Ease::Linear));
+  s.SetLoops(2);
+  Seconds(0.25f);
+  EXPECT_NEAR(t->position().x, 100, 1.01f);
+  Seconds(0.5f);
+  EXPECT_NEAR(t->position().x, 300, 1.01f);
+  Seconds(0.5f);
+  EXPECT_NEAR(t->position().x, 100, 1.01f) << "the second pass starts again from the first part";
+  Seconds(1.0f);
+  EXPECT_EQ(t->position().x, 400.0f);
+}
+
 TEST_F(TweenTest, RestartingAndYoyoSequencesReplayTheirParts) {
   Transform* t = MakeObject();
   int calls = 0;
