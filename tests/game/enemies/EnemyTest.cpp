@@ -192,6 +192,41 @@ TEST_F(EnemyTest, TheCorpseIsRemovedFourSecondsAfterDeathAndTheNextStepComesOneS
   EXPECT_FALSE(corpseB);
 }
 
+TEST_F(EnemyTest, AKilledEnemyFallsAsOneRagdollOfJointedPartsAndComesToRestOnTheGround) {
+  BuildGame();
+  Play();
+  Enemy* a = EnemyNamed("A");
+  ASSERT_TRUE(a && a->hips);
+  a->Die({0, 2000, 0});  // flung up
+  Frame();
+  // Every part collider is on and moves with a dynamic body; a hand rides on its arm's body.
+  std::vector<std::pair<sc::Transform*, sc::Transform*>> links;  // part, the part it hangs from
+  for (sc::Collider* c : a->hips->gameObject()->GetComponentsInChildren<sc::Collider>(true)) {
+    EXPECT_TRUE(c->enabled()) << c->gameObject()->name();
+    sc::Rigidbody* rb = c->attachedRigidbody();
+    ASSERT_TRUE(rb) << c->gameObject()->name();
+    EXPECT_FALSE(rb->isKinematic) << c->gameObject()->name();
+    const std::string& name = c->gameObject()->name();
+    if (name == "HandL" || name == "HandR") {
+      EXPECT_EQ(rb->gameObject(), c->transform()->parent()->gameObject()) << name;
+    }
+    if (c->transform() != a->hips.get()) links.emplace_back(c->transform(), rb->transform() == c->transform() ? c->transform()->parent() : rb->transform());
+  }
+  ASSERT_GE(links.size(), 6u);
+  std::vector<float> rest;
+  for (auto [part, up] : links) rest.push_back(glm::distance(part->position(), up->position()));
+  Seconds(0.3f);
+  EXPECT_GT(a->hips->position().y, 0.5f) << "the push lifted it";
+  Seconds(2.5f);
+  EXPECT_LT(a->hips->position().y, 0.4f) << "it fell back down";
+  EXPECT_GT(a->hips->position().y, -0.1f) << "onto the ground, not through it";
+  for (size_t i = 0; i < links.size(); ++i)
+    EXPECT_NEAR(glm::distance(links[i].first->position(), links[i].second->position()), rest[i], 0.05f)
+        << links[i].first->gameObject()->name() << ": the joints held";
+  for (sc::Rigidbody* b : a->hips->gameObject()->GetComponentsInChildren<sc::Rigidbody>(true))
+    EXPECT_LT(glm::length(b->velocity()), 0.5f) << b->gameObject()->name() << " at rest";
+}
+
 TEST_F(EnemyTest, TheSlowEndsAfterFiveSecondsOfRealTimeAtSixtyFramesPerSecond) {
   BuildGame();
   Play();
