@@ -413,12 +413,26 @@ void Animator::Pose() {
     if (!tr) continue;
     const AnimationCurve& c = clip->curves[i];
     Vec3 v = c.Evaluate(t, &b[i].hint);
+    // A bone already in its pose is left alone, so its children keep their world matrices.
     switch (c.property) {
-      case CurveProperty::Position: tr->SetLocalPosition(blend ? glm::mix(blendFromVec_[i], v, w) : v); break;
-      case CurveProperty::Scale: tr->SetLocalScale(blend ? glm::mix(blendFromVec_[i], v, w) : v); break;
+      case CurveProperty::Position: {
+        const Vec3 p = blend ? glm::mix(blendFromVec_[i], v, w) : v;
+        if (p != tr->localPosition()) tr->SetLocalPosition(p);
+        break;
+      }
+      case CurveProperty::Scale: {
+        const Vec3 s = blend ? glm::mix(blendFromVec_[i], v, w) : v;
+        if (s != tr->localScale()) tr->SetLocalScale(s);
+        break;
+      }
       case CurveProperty::Rotation: {
-        Quat q = math::FromEuler(v);
-        tr->SetLocalRotation(blend ? glm::slerp(blendFromRot_[i], q, w) : q);
+        Binding& bi = b[i];
+        if (v != bi.lastEuler) {
+          bi.lastEuler = v;
+          bi.lastQuat = math::FromEuler(v);
+        }
+        const Quat q = blend ? glm::slerp(blendFromRot_[i], bi.lastQuat, w) : bi.lastQuat;
+        if (glm::normalize(q) != tr->localRotation()) tr->SetLocalRotation(q);
         break;
       }
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 // Animator: plays an AnimatorController on its object's transform tree. Template fields:
 // "controller" (resource path of a .controller), "speed", "unscaledTime".
 //
@@ -80,6 +81,9 @@ class Animator : public Behaviour {
   struct Binding {
     Ref<Transform> transform;
     int hint = 0;
+    // The last Euler angles turned into a quaternion: half the rotations a frame repeat.
+    Vec3 lastEuler{std::numeric_limits<float>::quiet_NaN()};
+    Quat lastQuat{1, 0, 0, 0};
   };
   const AnimatorState* state() const;
   void Bind();
