@@ -22,8 +22,10 @@ bool Selectable::IsInteractable() const {
   if (!interactable) return false;
   for (Transform* t = transform(); t; t = t->parent()) {
     bool stop = false;
-    for (CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
+    // Every selectable asks this every frame: walk the components, build no list.
+    for (auto& c : t->gameObject()->components()) {
+      auto* g = ComponentCast<CanvasGroup>(c.get());
+      if (!g || !g->enabled()) continue;
       if (!g->interactable) return false;
       stop = stop || g->ignoreParentGroups;
     }
