@@ -3,6 +3,7 @@
 #include "engine/app/ContentCheck.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/data/Resources.h"
 #include "engine/data/SceneManager.h"
 #include "BuildId.h"
 #include "GameEntry.h"
@@ -20,7 +21,10 @@ int Main(int argc, char** argv) {
   if (!cl->balanceDir.empty()) return Oxvale::RunBalance(*cl, "/proc/self/exe");
   if (!Oxvale::PrepareRecordedRun(*cl, SC_BUILD_ID, code)) return code;
   // The content check reads only: with no data folder nothing is stored, recorded or created.
-  if (cl->checkContent) cl->engine.dataDir.clear();
+  if (cl->checkContent) {
+    cl->engine.dataDir.clear();
+    sc::Resources::SetDeferDecoding(false);  // every asset the checks load is read whole
+  }
   sc::Engine engine(cl->engine);
   engine.Init();
   if (cl->checkContent) {

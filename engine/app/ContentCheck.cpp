@@ -14,6 +14,8 @@ namespace fs = std::filesystem;
 int CheckContent() {
   int problems = 0;
   int files = 0;
+  const bool deferred = Resources::DeferDecoding();
+  Resources::SetDeferDecoding(false);  // a damaged image or sound body is a problem too
   int sink = Log::AddSink([&](LogLevel l, const std::string&) {
     if (l >= LogLevel::Warning) ++problems;
   });
@@ -35,6 +37,7 @@ int CheckContent() {
     }
   }
   Log::RemoveSink(sink);
+  Resources::SetDeferDecoding(deferred);
   Log::Info(Str("content check: ", files, " files, ", problems, " problems"));
   return problems;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
@@ -39,62 +40,115 @@ std::unique_ptr<AudioClip> AudioClip::Create(const std::string& name, std::vecto
   clip->SetName(name);
   interleaved.resize(interleaved.size() - interleaved.size() % size_t(channels));
   clip->data_ = std::move(interleaved);
+  clip->frames_ = int(clip->data_.size() / size_t(channels));
   clip->channels_ = channels;
   clip->frequency_ = frequency;
   return clip;
 }
 
-std::unique_ptr<AudioClip> AudioClip::DecodeWav(std::span<const uint8_t> b, const std::string& what) {
-  auto fail = [&](const std::string& why) -> std::unique_ptr<AudioClip> {
-    Log::Warning(Str("AudioClip '", what, "': ", why));
-    return nullptr;
-  };
-  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
-    return fail("not a RIFF/WAVE file");
+namespace {
+
+// Where a WAV file's samples lie, from its chunk headers.
+struct WavLayout {
   int channels = 0, frequency = 0, bits = 0;
+  size_t offset = 0, size = 0;
+};
+
+// Walks the chunks of a WAV of `total` bytes; `read(pos, n, out)` copies up to n bytes at pos
+// and returns how many it copied. Null (one log line naming `what`) when the file is unusable.
+template <class Read>
+std::optional<WavLayout> ScanWav(size_t total, Read read, const std::string& what) {
+  auto fail = [&](const std::string& why) -> std::optional<WavLayout> {
+    Log::Warning(Str("AudioClip '", what, "': ", why));
+    return std::nullopt;
+  };
+  uint8_t head[40];
+  if (total < 12 || read(0, 12, head) < 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
+    return fail("not a RIFF/WAVE file");
+  WavLayout w;
   bool haveFmt = false;
   size_t pos = 12;
-  while (pos + 8 <= b.size()) {
-    const uint8_t* h = b.data() + pos;
-    size_t size = U32(h + 4);
+  while (pos + 8 <= total) {
+    if (read(pos, 8, head) < 8) break;
+    size_t size = U32(head + 4);
     size_t body = pos + 8;
-    size_t avail = b.size() - body;
-    if (std::memcmp(h, "fmt ", 4) == 0) {
+    size_t avail = total - body;
+    if (std::memcmp(head, "fmt ", 4) == 0) {
       if (size < 16 || avail < 16) return fail("truncated format chunk");
-      const uint8_t* f = b.data() + body;
+      uint8_t f[40];
+      const size_t got = read(body, std::min<size_t>(40, std::min(size, avail)), f);
+      if (got < 16) return fail("truncated format chunk");
       uint16_t tag = U16(f);
-      channels = U16(f + 2);
-      frequency = int(U32(f + 4));
-      bits = U16(f + 14);
+      w.channels = U16(f + 2);
+      w.frequency = int(U32(f + 4));
+      w.bits = U16(f + 14);
       // WAVE_FORMAT_EXTENSIBLE carries the real tag as the first two bytes of its sub-format.
-      if (tag == 0xFFFE && size >= 40 && avail >= 40) tag = U16(f + 24);
+      if (tag == 0xFFFE && size >= 40 && got >= 40) tag = U16(f + 24);
       if (tag != 1) return fail(Str("compressed WAV (format ", tag, ") is not supported; use PCM or Ogg Vorbis"));
-      if (bits != 8 && bits != 16) return fail(Str(bits, "-bit WAV is not supported; use 8 or 16 bits"));
-      if (!ValidFormat(channels, frequency))
-        return fail(Str("unsupported format (", channels, " channels, ", frequency, " Hz)"));
+      if (w.bits != 8 && w.bits != 16) return fail(Str(w.bits, "-bit WAV is not supported; use 8 or 16 bits"));
+      if (!ValidFormat(w.channels, w.frequency))
+        return fail(Str("unsupported format (", w.channels, " channels, ", w.frequency, " Hz)"));
       haveFmt = true;
-    } else if (std::memcmp(h, "data", 4) == 0) {
+    } else if (std::memcmp(head, "data", 4) == 0) {
       if (!haveFmt) return fail("data chunk before the format chunk");
       if (size > avail) {
         Log::Warning(Str("AudioClip '", what, "': data chunk truncated (", avail, " of ", size,
                          " bytes); keeping what is there"));
         size = avail;
       }
-      const uint8_t* d = b.data() + body;
-      std::vector<int16_t> out;
-      if (bits == 8) {
-        out.resize(size);
-        for (size_t i = 0; i < size; ++i) out[i] = int16_t((int(d[i]) - 128) * 256);
-      } else {
-        out.resize(size / 2);
-        for (size_t i = 0; i < out.size(); ++i) out[i] = int16_t(U16(d + 2 * i));
-      }
-      return Create(what, std::move(out), channels, frequency);
+      w.offset = body;
+      w.size = size;
+      return w;
     }
     if (size > avail) break;
     pos = body + size + (size & 1);  // chunks are padded to an even size
   }
   return fail(haveFmt ? "no data chunk" : "no format chunk");
+}
+
+std::vector<int16_t> ConvertPcm(const uint8_t* d, size_t size, int bits) {
+  std::vector<int16_t> out;
+  if (bits == 8) {
+    out.resize(size);
+    for (size_t i = 0; i < size; ++i) out[i] = int16_t((int(d[i]) - 128) * 256);
+  } else {
+    out.resize(size / 2);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = int16_t(U16(d + 2 * i));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<AudioClip> AudioClip::DecodeWav(std::span<const uint8_t> b, const std::string& what) {
+  auto read = [&](size_t pos, size_t n, uint8_t* out) {
+    const size_t k = pos >= b.size() ? 0 : std::min(n, b.size() - pos);
+    if (k) std::memcpy(out, b.data() + pos, k);
+    return k;
+  };
+  auto w = ScanWav(b.size(), read, what);
+  if (!w) return nullptr;
+  return Create(what, ConvertPcm(b.data() + w->offset, w->size, w->bits), w->channels, w->frequency);
+}
+
+const std::vector<int16_t>& AudioClip::data() const {
+  if (pending_.bits != 0) ReadPending();
+  return data_;
+}
+
+void AudioClip::ReadPending() const {
+  Pending p = std::move(pending_);
+  pending_ = Pending{};
+  std::vector<uint8_t> bytes(p.size);
+  std::ifstream in(p.file, std::ios::binary);
+  if (!in || !in.seekg(std::streamoff(p.offset)) || !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(p.size))) {
+    Log::Warning(Str("AudioClip '", name(), "': ", p.file.string(), " changed since it was loaded; the clip is silent"));
+    data_.clear();
+    frames_ = 0;
+    return;
+  }
+  data_ = ConvertPcm(bytes.data(), bytes.size(), p.bits);
+  data_.resize(size_t(frames_) * size_t(channels_));
 }
 
 std::unique_ptr<AudioClip> AudioClip::DecodeOgg(std::span<const uint8_t> b, const std::string& what) {
@@ -117,6 +171,27 @@ std::unique_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
     Log::Warning(Str("AudioClip '", name, "': cannot open ", file.string()));
     return nullptr;
   }
+  std::string ext = file.extension().string();
+  for (auto& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == ".wav" && Resources::DeferDecoding()) {
+    // The header now, the samples on first use.
+    const std::streamoff total = in.tellg();
+    auto read = [&](size_t pos, size_t n, uint8_t* out) -> size_t {
+      in.clear();
+      if (!in.seekg(std::streamoff(pos))) return 0;
+      in.read(reinterpret_cast<char*>(out), std::streamsize(n));
+      return size_t(std::max<std::streamsize>(in.gcount(), 0));
+    };
+    auto w = ScanWav(total > 0 ? size_t(total) : 0, read, name);
+    if (!w) return nullptr;
+    auto clip = std::make_unique<AudioClip>();
+    clip->SetName(name);
+    clip->channels_ = w->channels;
+    clip->frequency_ = w->frequency;
+    clip->frames_ = int(w->size / size_t(w->bits / 8) / size_t(w->channels));
+    if (clip->frames_ > 0) clip->pending_ = Pending{file, w->offset, w->size, w->bits};
+    return clip;
+  }
   // Read in one go (a byte-wise stream iterator is many times slower).
   std::vector<uint8_t> bytes;
   if (const std::streamoff n = in.tellg(); n > 0) {
@@ -124,8 +199,6 @@ std::unique_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
     in.seekg(0);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), n)) bytes.clear();
   }
-  std::string ext = file.extension().string();
-  for (auto& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
   if (ext == ".ogg") return DecodeOgg(bytes, name);
   if (ext == ".wav") return DecodeWav(bytes, name);
   Log::Warning(Str("AudioClip '", name, "': unknown sound file type '", ext, "'"));

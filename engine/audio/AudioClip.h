@@ -20,10 +20,15 @@ class AudioClip : public Object {
   int channels() const { return channels_; }
   int frequency() const { return frequency_; }
   // Sample frames (one sample per channel).
-  int samples() const { return channels_ > 0 ? int(data_.size() / size_t(channels_)) : 0; }
+  int samples() const { return frames_; }
   // Seconds at pitch 1.
   float length() const { return frequency_ > 0 ? float(samples()) / float(frequency_) : 0.0f; }
-  const std::vector<int16_t>& data() const { return data_; }
+  // The samples. A WAV clip loaded from a file while Resources::DeferDecoding() holds knows its
+  // format and length from the header and reads its samples here, on first use (only the
+  // device reads them, so a headless run never does); a file that changed since is one log
+  // line and an empty clip.
+  const std::vector<int16_t>& data() const;
+  bool samplesPending() const { return pending_.bits != 0; }
 
   // A clip from interleaved samples; null (with a log line) for a bad channel count or rate.
   static std::unique_ptr<AudioClip> Create(const std::string& name, std::vector<int16_t> interleaved, int channels,
@@ -38,7 +43,18 @@ class AudioClip : public Object {
   uint32_t deviceBuffer = 0;
 
  private:
-  std::vector<int16_t> data_;
+  // Where the samples of a deferred WAV clip wait (bits == 0: none wait).
+  struct Pending {
+    std::filesystem::path file;
+    size_t offset = 0;
+    size_t size = 0;
+    int bits = 0;
+  };
+  void ReadPending() const;
+
+  mutable std::vector<int16_t> data_;
+  mutable Pending pending_;
+  mutable int frames_ = 0;
   int channels_ = 0;
   int frequency_ = 0;
 };

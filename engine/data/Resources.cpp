@@ -27,6 +27,7 @@ struct State {
   std::map<std::string, Ref<GameObject>> templates;
   std::map<std::string, std::optional<Json>> json;
   std::map<std::string, bool> warned;  // one warning per missing path
+  bool deferDecoding = true;
 };
 
 State& S() {
@@ -175,6 +176,9 @@ std::vector<std::string> Resources::List(const std::string& folder, const std::v
   std::sort(out.begin(), out.end());
   return out;
 }
+
+void Resources::SetDeferDecoding(bool defer) { S().deferDecoding = defer; }
+bool Resources::DeferDecoding() { return S().deferDecoding; }
 
 void Resources::UnloadAll() {
   S().assets.clear();

@@ -60,6 +60,12 @@ class Resources {
   }
   static std::vector<std::string> ExtensionsOf(std::type_index type);
 
+  // Loaders may leave the bulk of an asset (pixels, samples) to be decoded on first use, once
+  // its header is read. The content check turns this off so that every loaded asset is read
+  // whole and a damaged body is reported.
+  static void SetDeferDecoding(bool defer);
+  static bool DeferDecoding();
+
   // Forgets every cached asset (templates are destroyed with their world).
   static void UnloadAll();
 };

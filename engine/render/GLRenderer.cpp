@@ -353,6 +353,7 @@ class RenderSystem : public EngineSystem {
 
   void Bind(const Texture* tex) {
     Texture* t = const_cast<Texture*>(tex);
+    if (t) t->EnsurePixels();
     if (!t || t->width <= 0 || t->height <= 0 || t->pixels.size() < size_t(t->width) * size_t(t->height) * 4) t = Texture::White();
     if (!t->gpuHandle || t->gpuVersion != t->version) {
       GLuint hnd = t->gpuHandle;

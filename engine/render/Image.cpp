@@ -73,14 +73,20 @@ int Renderer::DistinctColors(const Image& img, float* dominantShare) {
 
 namespace {
 
+// Reads the size from the PNG header now and leaves the pixels to Texture::EnsurePixels: only
+// the renderer reads them.
 std::unique_ptr<Texture> LoadTexture(const std::filesystem::path& file, const std::string& path) {
-  Image img;
-  if (!Renderer::ReadPng(file.string(), img)) return nullptr;
+  int w = 0, h = 0, n = 0;
+  if (!stbi_info(file.string().c_str(), &w, &h, &n) || w <= 0 || h <= 0) {
+    Log::Warning(Str("could not read PNG '", file.string(), "': ", stbi_failure_reason()));
+    return nullptr;
+  }
   auto t = std::make_unique<Texture>();
-  t->width = img.width;
-  t->height = img.height;
-  t->pixels = std::move(img.rgba);
+  t->width = w;
+  t->height = h;
   t->SetName(path);
+  t->SetPendingFile(file.string());
+  if (!Resources::DeferDecoding() && !t->EnsurePixels()) return nullptr;
   return t;
 }
 

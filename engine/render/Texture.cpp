@@ -1,5 +1,8 @@
 #include "engine/render/Texture.h"
 
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+
 namespace sc {
 
 void (*Texture::onDestroy)(Texture&) = nullptr;
@@ -18,6 +21,21 @@ Texture* Texture::White() {
     return w;
   }();
   return t;
+}
+
+bool Texture::EnsurePixels() {
+  if (pendingFile_.empty()) return true;
+  std::string file = std::move(pendingFile_);
+  pendingFile_.clear();
+  Image img;
+  if (!Renderer::ReadPng(file, img)) return false;  // ReadPng logged why
+  if (img.width != width || img.height != height) {
+    Log::Warning(Str("texture '", name(), "': '", file, "' changed size since it was loaded; drawn white"));
+    return false;
+  }
+  pixels = std::move(img.rgba);
+  ++version;
+  return true;
 }
 
 Vec4 Sprite::uv() const {

@@ -178,6 +178,56 @@ TEST(AudioClipDecode, TruncatedDataKeepsWhatIsThereWithAWarning) {
   EXPECT_EQ(log.Count("truncated"), 1);
 }
 
+// A WAV read through the resource path knows its format and length from the header and reads
+// its samples only when they are asked for; the content check (no deferral) reads them at once.
+TEST(AudioClipDecode, WavFileSamplesAreReadOnFirstUse) {
+  auto dir = std::filesystem::path(::testing::TempDir()) / "sc-audio-deferred";
+  std::filesystem::create_directories(dir);
+  WavSpec stereo;
+  stereo.channels = 2;
+  stereo.junkFirst = true;
+  stereo.data = Pcm16({1, -2, 300, -400, 5});  // two frames and half of one
+  WavSpec cut = stereo;
+  cut.dataSizeDelta = 50;
+  auto write = [&](const char* name, const WavSpec& w) {
+    auto bytes = MakeWav(w);
+    std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return dir / name;
+  };
+  for (const bool defer : {true, false}) {
+    SCOPED_TRACE(defer ? "deferred" : "eager");
+    Resources::SetDeferDecoding(defer);
+    for (const WavSpec* w : {&stereo, &cut}) {
+      LogCapture log;
+      auto clip = AudioClip::LoadFile(write("s.wav", *w), "s");
+      ASSERT_TRUE(clip);
+      EXPECT_EQ(clip->samplesPending(), defer);
+      EXPECT_EQ(clip->channels(), 2);
+      EXPECT_EQ(clip->samples(), 2);
+      EXPECT_NEAR(clip->length(), 2.0f / 22050.0f, 1e-9);
+      EXPECT_EQ(clip->data(), (std::vector<int16_t>{1, -2, 300, -400}));
+      EXPECT_FALSE(clip->samplesPending());
+      EXPECT_EQ(log.Count("truncated"), w == &cut ? 1 : 0);
+    }
+    // A damaged header is refused at load either way.
+    WavSpec bits24;
+    bits24.bits = 24;
+    bits24.data = {1, 2, 3};
+    LogCapture log;
+    EXPECT_FALSE(AudioClip::LoadFile(write("b.wav", bits24), "b"));
+    EXPECT_EQ(log.Count("24-bit"), 1);
+  }
+  Resources::SetDeferDecoding(true);
+  // A file cut short after the header was read: one line, a silent clip, no crash.
+  auto clip = AudioClip::LoadFile(write("gone.wav", stereo), "gone");
+  ASSERT_TRUE(clip && clip->samplesPending());
+  std::filesystem::resize_file(dir / "gone.wav", 30);
+  LogCapture log;
+  EXPECT_TRUE(clip->data().empty());
+  EXPECT_EQ(clip->samples(), 0);
+  EXPECT_EQ(log.Count("changed since it was loaded"), 1);
+}
+
 std::filesystem::path DataDir() { return std::filesystem::path(SC_TEST_SOURCE_DIR) / "data"; }
 
 TEST(AudioClipDecode, OggVorbisDecodesToTheEncodedTone) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "EngineFixture.h"
 #include "engine/core/Log.h"
@@ -13,6 +15,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/data/Resources.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
 
@@ -185,6 +189,63 @@ TEST(ImageFiles, PngRoundTripAndBlankDetection) {
   EXPECT_FALSE(Renderer::WritePng(file, Image{}));
   EXPECT_FALSE(Renderer::ReadPng(file + ".missing", back));
   EXPECT_EQ(log.lines().size(), 2u);
+}
+
+// Textures read through the resources know their size from the header and decode their pixels
+// only for the renderer (EnsurePixels); the content check decodes at load and so refuses a PNG
+// whose body is damaged.
+TEST(ImageFiles, TexturePixelsAreDecodedOnFirstUse) {
+  auto root = std::filesystem::path(::testing::TempDir()) / "render-lazy";
+  std::filesystem::create_directories(root / "Sprites");
+  Image img;
+  img.width = 3;
+  img.height = 2;
+  img.rgba.assign(3 * 2 * 4, 255);
+  img.rgba[0] = 10;
+  ASSERT_TRUE(Renderer::WritePng((root / "Sprites/Ok.png").string(), img));
+  std::ifstream in(root / "Sprites/Ok.png", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string damaged = bytes.substr(0, 40);  // signature and header, no image data
+  std::ofstream(root / "Sprites/Cut.png", std::ios::binary) << damaged;
+  auto oldRoots = Resources::Roots();
+  Resources::UnloadAll();
+  Resources::SetRoots({root});
+
+  auto* t = Resources::Load<Texture>("Sprites/Ok");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->width, 3);
+  EXPECT_EQ(t->height, 2);
+  EXPECT_TRUE(t->pixelsPending());
+  EXPECT_TRUE(t->pixels.empty());
+  const uint32_t v = t->version;
+  EXPECT_TRUE(t->EnsurePixels());
+  EXPECT_EQ(t->pixels, img.rgba);
+  EXPECT_GT(t->version, v);  // uploaded again if it was drawn white before
+  auto* s = Resources::Load<Sprite>("Sprites/Ok");
+  ASSERT_TRUE(s && s->texture);
+  EXPECT_EQ(s->rect, Vec4(0, 0, 3, 2));
+  {
+    LogCapture log;
+    auto* cut = Resources::Load<Texture>("Sprites/Cut");
+    ASSERT_TRUE(cut);  // the header reads
+    EXPECT_FALSE(cut->EnsurePixels());
+    EXPECT_TRUE(cut->pixels.empty());
+    EXPECT_EQ(log.Count("could not read PNG"), 1);
+  }
+  Resources::UnloadAll();
+  Resources::SetDeferDecoding(false);
+  {
+    LogCapture log;
+    EXPECT_FALSE(Resources::Load<Texture>("Sprites/Cut"));
+    EXPECT_GE(log.Count("could not read PNG"), 1);
+    auto* ok = Resources::Load<Texture>("Sprites/Ok");
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(ok->pixelsPending());
+    EXPECT_EQ(ok->pixels, img.rgba);
+  }
+  Resources::SetDeferDecoding(true);
+  Resources::UnloadAll();
+  Resources::SetRoots(oldRoots);
 }
 
 }  // namespace sc::test
