@@ -27,13 +27,16 @@ const MethodInfo* TypeInfo::FindMethod(const std::string& n) const {
   return nullptr;
 }
 
-std::vector<const FieldInfo*> TypeInfo::AllFields() const {
-  std::vector<const TypeInfo*> chain;
-  for (const TypeInfo* t = this; t; t = t->base) chain.push_back(t);
-  std::vector<const FieldInfo*> out;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    for (auto& f : (*it)->fields) out.push_back(&f);
-  return out;
+const std::vector<const FieldInfo*>& TypeInfo::AllFields() const {
+  if (!allFieldsListed_) {
+    std::vector<const TypeInfo*> bases;
+    for (const TypeInfo* t = this; t; t = t->base) bases.push_back(t);
+    allFields_.clear();
+    for (auto it = bases.rbegin(); it != bases.rend(); ++it)
+      for (auto& f : (*it)->fields) allFields_.push_back(&f);
+    allFieldsListed_ = true;
+  }
+  return allFields_;
 }
 
 namespace {

@@ -127,8 +127,13 @@ struct TypeInfo {
   bool IsA(const TypeInfo& other) const {
     return other.depth <= depth && size_t(other.depth) < chain.size() && chain[size_t(other.depth)] == &other;
   }
-  // Every field of the type and its bases, bases first.
-  std::vector<const FieldInfo*> AllFields() const;
+  // Every field of the type and its bases, bases first (listed once, on first use: the tables
+  // are complete once the types have registered).
+  const std::vector<const FieldInfo*>& AllFields() const;
+
+ private:
+  mutable std::vector<const FieldInfo*> allFields_;
+  mutable bool allFieldsListed_ = false;
 };
 
 class TypeRegistry {

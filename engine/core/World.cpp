@@ -57,20 +57,23 @@ GameObject* World::CreateGameObject(const std::string& name, Transform* parent) 
   return go;
 }
 
-GameObject* World::CloneDormant(const GameObject* src, CloneContext* ctxOut) {
-  if (!src) return nullptr;
-  CloneContext local;
-  CloneContext& ctx = ctxOut ? *ctxOut : local;
-  struct Pair {
-    const GameObject* s;
-    GameObject* d;
-  };
-  std::vector<Pair> pairs;
+namespace {
+size_t CountNodes(const GameObject* g) {
+  size_t n = 1;
+  for (Transform* c : g->transform()->children()) n += CountNodes(c->gameObject());
+  return n;
+}
+}  // namespace
+
+struct World::CloneJob {
+  World& world;
+  CloneContext& ctx;
+  std::vector<GameObject*> copies;
   std::vector<std::pair<const Component*, Component*>> comps;
 
   // Pass 1: structure, so that every reference target exists before fields are copied.
-  std::function<GameObject*(const GameObject*, Transform*)> build = [&](const GameObject* s, Transform* parent) {
-    GameObject* d = CreateDormant(s->name());
+  GameObject* Build(const GameObject* s, Transform* parent) {
+    GameObject* d = world.CreateDormant(s->name());
     d->layer_ = s->layer_;
     d->tag_ = s->tag_;
     d->activeSelf_ = s->activeSelf_;
@@ -103,18 +106,32 @@ GameObject* World::CloneDormant(const GameObject* src, CloneContext* ctxOut) {
       ctx.map[sc] = raw;
       comps.emplace_back(sc, raw);
     }
-    pairs.push_back({s, d});
-    for (Transform* c : st->children_) build(c->gameObject(), dt);
+    copies.push_back(d);
+    dt->children_.reserve(st->children_.size());
+    for (Transform* c : st->children_) Build(c->gameObject(), dt);
     return d;
-  };
-  GameObject* root = build(src, nullptr);
+  }
+};
+
+GameObject* World::CloneDormant(const GameObject* src, CloneContext* ctxOut) {
+  if (!src) return nullptr;
+  CloneContext local;
+  CloneContext& ctx = ctxOut ? *ctxOut : local;
+  const size_t nodes = CountNodes(src);
+  // About three entries a node: the object, its transform and a component or two.
+  ctx.map.reserve(ctx.map.size() + nodes * 4);
+  store_.reserve(store_.size() + nodes);
+  CloneJob job{*this, ctx, {}, {}};
+  job.copies.reserve(nodes);
+  job.comps.reserve(nodes * 2);
+  GameObject* root = job.Build(src, nullptr);
 
   // Pass 2: authored fields, with references remapped into the copy.
-  for (auto& [sc, dc] : comps) {
+  for (auto& [sc, dc] : job.comps) {
     for (const FieldInfo* f : sc->GetType().AllFields()) f->copy(sc, dc, ctx);
     if (sc->IsBehaviour()) static_cast<Behaviour*>(dc)->enabled_ = static_cast<const Behaviour*>(sc)->enabled_;
   }
-  for (auto& p : pairs) p.d->UpdateActiveInHierarchy(false);
+  for (GameObject* d : job.copies) d->UpdateActiveInHierarchy(false);
   return root;
 }
 

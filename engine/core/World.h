@@ -110,6 +110,7 @@ class World {
   void NoteHierarchyChanged() { ++hierarchyVersion_; }
 
  private:
+  struct CloneJob;
   struct CoEntry {
     CoroutineId id = 0;
     std::shared_ptr<ObjectHandle> owner;
