@@ -17,6 +17,7 @@
 #include "engine/platform/StandInSdks.h"
 #include "engine/platform/StandInSettings.h"
 #include "engine/platform/StandInSupport.h"
+#include "engine/render/Renderer.h"
 
 namespace sc {
 
@@ -75,6 +76,8 @@ class PlatformSystem : public EngineSystem {
   }
 
   void Render() override {
+    // Overlays only queue quads for the screen; headless nothing would show or read them.
+    if (!Renderer::active()) return;
     for (PlatformService* s : Services()) s->Render();
   }
 
