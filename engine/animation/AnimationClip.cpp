@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/core/Log.h"
+#include "engine/data/JsonReader.h"
 #include "engine/data/Resources.h"
 
 namespace sc {
@@ -175,9 +176,8 @@ namespace {
 [[maybe_unused]] const bool kClipLoader = [] {
   Resources::RegisterLoader(std::type_index(typeid(AnimationClip)), {".clip"},
                             [](const std::filesystem::path& file, const std::string& path) -> std::unique_ptr<Object> {
-                              std::ifstream in(file);
-                              Json j = Json::parse(in, nullptr, false);
-                              if (j.is_discarded()) {
+                              Json j;
+                              if (!ReadJsonFile(file.string(), j)) {
                                 Log::Warning(Str("AnimationClip '", path, "': not valid JSON; empty clip"));
                                 return std::make_unique<AnimationClip>();
                               }

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/core/Log.h"
+#include "engine/data/JsonReader.h"
 #include "engine/data/Resources.h"
 
 namespace sc {
@@ -198,9 +199,8 @@ namespace {
 [[maybe_unused]] const bool kControllerLoader = [] {
   Resources::RegisterLoader(std::type_index(typeid(AnimatorController)), {".controller"},
                             [](const std::filesystem::path& file, const std::string& path) -> std::unique_ptr<Object> {
-                              std::ifstream in(file);
-                              Json j = Json::parse(in, nullptr, false);
-                              if (j.is_discarded()) {
+                              Json j;
+                              if (!ReadJsonFile(file.string(), j)) {
                                 Log::Warning(Str("AnimatorController '", path, "': not valid JSON; no states"));
                                 return std::make_unique<AnimatorController>();
                               }

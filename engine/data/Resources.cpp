@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/JsonReader.h"
 #include "engine/data/TemplateLoader.h"
 
 namespace sc {
@@ -131,11 +132,10 @@ const Json* Resources::LoadJson(const std::string& path) {
   auto text = LoadText(path);
   std::optional<Json> value;
   if (text) {
-    try {
-      value = Json::parse(*text, nullptr, true, true);
-    } catch (const std::exception& e) {
-      Log::Warning(Str("Resources: '", path, ".json' is not valid JSON: ", e.what()));
-    }
+    Json j;
+    std::string error;
+    if (ReadJson(*text, j, &error, true)) value = std::move(j);
+    else Log::Warning(Str("Resources: '", path, ".json' is not valid JSON: ", error));
   }
   auto& slot = S().json[path];
   slot = std::move(value);

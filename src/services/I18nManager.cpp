@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/data/JsonReader.h"
 #include "engine/data/Resources.h"
 #include "engine/platform/Device.h"
 #include "services/ADataManager.h"
@@ -19,8 +20,8 @@ namespace {
 std::optional<std::map<std::string, std::string>> ReadCatalogue(const std::string& path) {
   std::optional<std::string> text = sc::Resources::LoadText(path);
   if (!text) return std::nullopt;
-  sc::Json j = sc::Json::parse(*text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  sc::Json j;
+  if (!sc::ReadJson(*text, j) || !j.is_object()) {
     sc::Log::Error("[KXManager.i18nManager] " + path + " is not a JSON object of texts; catalogue skipped");
     return std::map<std::string, std::string>{};
   }
