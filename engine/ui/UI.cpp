@@ -300,6 +300,20 @@ Layouts& L() {
   return l;
 }
 
+// Transform::position() without making the canvas's own world matrix, which nothing else
+// reads (the widgets under it use screen matrices): its parent's matrix applied to the local
+// position in the very order UpdateWorld multiplies them, so the result is the same float for
+// float (a local -0 reads as +0 there too). A bar under an enemy that moved every frame would
+// otherwise compose and multiply a full matrix for one point.
+Vec3 WorldPosition(const Transform& t) {
+  const Transform* parent = t.parent();
+  if (!parent) return t.position();
+  const Mat4& m = parent->localToWorldMatrix();
+  const Vec3 l = t.localPosition() + Vec3(0.0f);
+  const Vec4 w = m[0] * l.x + m[1] * l.y + m[2] * l.z + m[3] * 1.0f;
+  return Vec3(w);
+}
+
 struct View {
   Camera* camera = nullptr;
   int width = 0, height = 0;
@@ -352,7 +366,7 @@ void LayoutCanvas(CanvasCache& cc, View& view, std::vector<UIDrawItem>& items) {
     r = {-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
     visible = false;
     if (view.camera) {
-      const Vec3 p = view.Projector().ToScreen(t->position());
+      const Vec3 p = view.Projector().ToScreen(WorldPosition(*t));
       if (p.z > view.camera->nearClipPlane) {
         const float ppu = float(h) / (2 * p.z * view.tanHalfFov);
         scale = ppu * std::fabs(t->lossyScale().x);

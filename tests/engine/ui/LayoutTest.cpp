@@ -343,3 +343,58 @@ TEST_F(UITest, KeptLayoutMatchesAFreshOneAfterEveryKindOfChange) {
 
 }  // namespace
 }  // namespace sc::test
+
+namespace sc::test {
+namespace {
+
+// A world canvas is placed from its parent's matrix and its local position, without its own
+// world matrix: exactly where the camera sees its Transform's world position, to the last bit,
+// under turned and scaled parents and from a local -0 alike.
+TEST_F(UITest, WorldCanvasStandsExactlyAtItsWorldPosition) {
+  GameObject* camGo = world().CreateGameObject("Cam");
+  camGo->SetTag("MainCamera");
+  camGo->transform()->SetPosition({0.3f, 2.1f, -4.7f});
+  camGo->transform()->SetEulerAngles({12, -7, 0});
+  auto* cam = camGo->AddComponent<Camera>();
+  GameObject* root = world().CreateGameObject("Enemy");
+  GameObject* mid = world().CreateGameObject("Model", root->transform());
+  ui::Canvas* bar = MakeCanvas("HpBar");
+  bar->renderMode = ui::CanvasRenderMode::WorldSpace;
+  bar->transform()->SetParent(mid->transform(), false);
+  struct Case {
+    Vec3 rootPos, rootEuler, midScale, local;
+  } cases[] = {
+      {{0, 0, 6}, {0, 0, 0}, {1, 1, 1}, {0, 2, 0}},
+      {{1.37f, -0.2f, 9.91f}, {0, 33.3f, 0}, {1, 1, 1}, {0.1f, 2.3f, -0.7f}},
+      {{-2.5f, 0.4f, 7.3f}, {5, 170, 3}, {0.7f, 1.3f, 0.9f}, {-0.0f, 1.9f, -0.0f}},
+      {{0.01f, 0, 30}, {-20, -95, 40}, {2, 2, 2}, {0.333f, -0.0f, 0.125f}},
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // And a few hundred more, so that an order of operations that rounds differently shows.
+  uint32_t seed = 12345;
+  auto next = [&](float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+  };
+  for (int i = 0; i < 400; ++i)
+    all.push_back({{next(-3, 3), next(-1, 1), next(4, 20)}, {next(-30, 30), next(-180, 180), next(-30, 30)},
+                   {next(0.5f, 2), next(0.5f, 2), next(0.5f, 2)}, {next(-1, 1), next(0.5f, 3), next(-1, 1)}});
+  int placed = 0;
+  for (const Case& c : all) {
+    root->transform()->SetPosition(c.rootPos);
+    root->transform()->SetEulerAngles(c.rootEuler);
+    mid->transform()->SetLocalScale(c.midScale);
+    bar->transform()->SetLocalPosition(c.local);
+    ui::UI::Layout();
+    if (!bar->visible()) continue;
+    ++placed;
+    const Vec3 p = cam->WorldToScreenPoint(bar->transform()->position());
+    const Mat4& m = RT(bar->gameObject())->screenMatrix();
+    ASSERT_EQ(m[3][0], p.x);
+    ASSERT_EQ(m[3][1], p.y);
+  }
+  EXPECT_GT(placed, 300);
+}
+
+}  // namespace
+}  // namespace sc::test
