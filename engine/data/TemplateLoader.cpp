@@ -16,7 +16,14 @@ struct BuildState {
   std::vector<std::function<void()>> deferred;
   int errors = 0;
   int depth = 0;
+  FieldLoadContext ctx;  // reused by every component, so its strings keep their buffers
 };
+
+// The member `key` of an object node, or null (one look-up instead of contains + operator[]).
+const Json* Member(const Json& node, const char* key) {
+  auto it = node.find(key);
+  return it == node.end() ? nullptr : &*it;
+}
 
 void Warn(BuildState& st, const std::string& objectPath, const std::string& what) {
   ++st.errors;
@@ -39,12 +46,13 @@ bool ReadVec3(const Json& j, Vec3& out) {
 
 void ApplyFields(BuildState& st, Component* c, const Json& spec, const std::string& objectPath) {
   const TypeInfo& info = c->GetType();
-  FieldLoadContext ctx;
+  FieldLoadContext& ctx = st.ctx;
   ctx.file = st.file;
   ctx.objectPath = objectPath;
   ctx.component = info.name;
   ctx.resolver = &st.resolver;
   ctx.deferred = &st.deferred;
+  ctx.errors = 0;
   for (auto it = spec.begin(); it != spec.end(); ++it) {
     if (it.key() == "type") continue;
     ctx.field = it.key();
@@ -60,40 +68,39 @@ void ApplyFields(BuildState& st, Component* c, const Json& spec, const std::stri
 
 // Object-level properties shared by plain nodes and template instances.
 void ApplyNode(BuildState& st, GameObject* go, const Json& node, const std::string& path) {
-  if (node.contains("name")) {
-    if (node["name"].is_string()) go->SetName(node["name"].get<std::string>());
+  if (const Json* n = Member(node, "name")) {
+    if (n->is_string()) go->SetName(n->get<std::string>());
     else Warn(st, path, "'name' expects a string");
   }
-  if (node.contains("layer")) {
-    const Json& l = node["layer"];
+  if (const Json* l = Member(node, "layer")) {
     int layer = -1;
-    if (l.is_number_integer()) layer = l.get<int>();
-    else if (l.is_string()) layer = Layers::NameToLayer(l.get<std::string>());
-    if (layer < 0 || layer > 31) Warn(st, path, Str("unknown layer ", JsonText(l)));
+    if (l->is_number_integer()) layer = l->get<int>();
+    else if (l->is_string()) layer = Layers::NameToLayer(l->get<std::string>());
+    if (layer < 0 || layer > 31) Warn(st, path, Str("unknown layer ", JsonText(*l)));
     else go->SetLayer(layer);
   }
-  if (node.contains("tag")) {
-    if (node["tag"].is_string()) go->SetTag(node["tag"].get<std::string>());
+  if (const Json* t = Member(node, "tag")) {
+    if (t->is_string()) go->SetTag(t->get<std::string>());
     else Warn(st, path, "'tag' expects a string");
   }
-  if (node.contains("active")) {
-    if (node["active"].is_boolean()) go->SetActive(node["active"].get<bool>());
+  if (const Json* a = Member(node, "active")) {
+    if (a->is_boolean()) go->SetActive(a->get<bool>());
     else Warn(st, path, "'active' expects true or false");
   }
   Transform* t = go->transform();
   Vec3 v;
-  if (node.contains("position")) {
-    if (ReadVec3(node["position"], v)) t->SetLocalPosition(v);
+  if (const Json* p = Member(node, "position")) {
+    if (ReadVec3(*p, v)) t->SetLocalPosition(v);
     else Warn(st, path, "'position' expects [x, y, z]");
   }
-  if (node.contains("rotation")) {
+  if (const Json* r = Member(node, "rotation")) {
     Quat q;
     FieldLoadContext ctx;
-    if (FieldTraits<Quat>::load(node["rotation"], q, ctx)) t->SetLocalRotation(q);
+    if (FieldTraits<Quat>::load(*r, q, ctx)) t->SetLocalRotation(q);
     else Warn(st, path, "'rotation' expects [x, y, z] degrees or [x, y, z, w]");
   }
-  if (node.contains("scale")) {
-    if (ReadVec3(node["scale"], v)) t->SetLocalScale(v);
+  if (const Json* sc = Member(node, "scale")) {
+    if (ReadVec3(*sc, v)) t->SetLocalScale(v);
     else Warn(st, path, "'scale' expects [x, y, z] or a number");
   }
 }
@@ -101,18 +108,19 @@ void ApplyNode(BuildState& st, GameObject* go, const Json& node, const std::stri
 GameObject* BuildNode(BuildState& st, const Json& node, Transform* parent, const std::string& parentPath);
 
 void BuildComponentsAndChildren(BuildState& st, GameObject* go, const Json& node, const std::string& path, bool overrides) {
-  if (node.contains("components")) {
-    const Json& comps = node["components"];
+  if (const Json* componentList = Member(node, "components")) {
+    const Json& comps = *componentList;
     if (!comps.is_array()) {
       Warn(st, path, "'components' expects a list");
     } else {
       std::map<std::string, int> seen;  // overrides match the n-th component of a type
       for (const Json& spec : comps) {
-        if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string()) {
+        const Json* typeName = spec.is_object() ? Member(spec, "type") : nullptr;
+        if (!typeName || !typeName->is_string()) {
           Warn(st, path, "a component needs a \"type\"");
           continue;
         }
-        std::string type = spec["type"].get<std::string>();
+        const std::string& type = typeName->get_ref<const std::string&>();
         const TypeInfo* info = TypeRegistry::Find(type);
         if (!info || !info->isComponent) {
           Warn(st, path, Str("unknown component type '", type, "'"));
@@ -142,8 +150,8 @@ void BuildComponentsAndChildren(BuildState& st, GameObject* go, const Json& node
       }
     }
   }
-  if (node.contains("children")) {
-    const Json& kids = node["children"];
+  if (const Json* children = Member(node, "children")) {
+    const Json& kids = *children;
     if (!kids.is_array()) {
       Warn(st, path, "'children' expects a list");
       return;
@@ -165,8 +173,8 @@ GameObject* BuildNode(BuildState& st, const Json& node, Transform* parent, const
   World& w = World::Current();
   GameObject* go = nullptr;
   bool fromTemplate = false;
-  if (node.contains("template")) {
-    std::string tpath = node["template"].is_string() ? node["template"].get<std::string>() : "";
+  if (const Json* tnode = Member(node, "template")) {
+    std::string tpath = tnode->is_string() ? tnode->get<std::string>() : "";
     GameObject* tmpl = tpath.empty() ? nullptr : Resources::LoadTemplate(tpath);
     if (!tmpl) {
       Warn(st, parentPath, Str("template '", tpath, "' not found"));
@@ -182,8 +190,8 @@ GameObject* BuildNode(BuildState& st, const Json& node, Transform* parent, const
   ApplyNode(st, go, node, parentPath.empty() ? "" : parentPath);
   std::string path = parentPath.empty() ? go->name() : parentPath + "/" + go->name();
   BuildComponentsAndChildren(st, go, node, path, fromTemplate);
-  if (node.contains("overrides")) {
-    const Json& ov = node["overrides"];
+  if (const Json* overrides = Member(node, "overrides")) {
+    const Json& ov = *overrides;
     if (!fromTemplate || !ov.is_object()) {
       Warn(st, path, "'overrides' expects an object of paths inside a template instance");
     } else {
