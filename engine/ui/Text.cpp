@@ -97,9 +97,9 @@ bool Text::MeshInputsChanged() {
     k.color = drawColor();
     // Glyphs come from the raster size, a whole number, so a canvas scale that moves a little
     // (a bar following an enemy) keeps the quads.
-    k.ppu = float(GlyphRasterSize(l.fontSize, PixelsPerUnit()));
+    k.raster = GlyphRasterSize(l.fontSize, PixelsPerUnit());
   }
-  const bool changed = k.layout != meshKey_.layout || k.font != meshKey_.font || k.ppu != meshKey_.ppu ||
+  const bool changed = k.layout != meshKey_.layout || k.font != meshKey_.font || k.raster != meshKey_.raster ||
                        std::memcmp(&k.color, &meshKey_.color, sizeof k.color) != 0;
   meshKey_ = k;
   return changed;

@@ -40,7 +40,7 @@ class Text : public Graphic {
   bool MeshInputsChanged() override;
 
  private:
-  // Raster size AppendGlyphs picks for the layout at the current screen scale.
+  // Screen pixels per canvas unit along the text's height (AppendGlyphs sizes glyphs from it).
   float PixelsPerUnit() const;
   TextLayout cache_;
   uint64_t layoutVersion_ = 0;  // bumped whenever cache_ is made again
@@ -48,7 +48,7 @@ class Text : public Graphic {
     uint64_t layout = ~uint64_t(0);
     const Font* font = nullptr;
     Color color;
-    float ppu = 0;
+    int raster = 0;  // glyph raster size
   } meshKey_;
   std::string cacheText_;
   Rect cacheRect_;
