@@ -169,19 +169,22 @@ void Player::CoinPulse(float t, float coinDiff) {
   sc::Ref<sc::ui::Image> iconRef = _iCoin;
   sc::Transform* it = icon->transform();
   sc::Tweens::Kill(it);
+  // One pulse per coin (i = 0, 1, ... while i < coinDiff), each 2t long: squeeze and flash
+  // together, then back. One pulse played that many times, so that a big gain costs four tweens
+  // and not four a coin; the whole lasts 0.5 s whatever the amount.
+  const double count = std::ceil(double(coinDiff));
+  if (!(count >= 1)) return;
+  const int pulses = count > 1e9 ? 1000000000 : int(count);
   sc::Sequence seq = sc::Tweens::NewSequence(icon);
   auto get = [iconRef] { return iconRef ? iconRef->color : sc::Color(); };
   auto set = [iconRef](const sc::Color& c) {
     if (iconRef) iconRef->color = c;
   };
-  // One pulse per coin, each 2t long (squeeze and flash together, then back), so the whole
-  // sequence lasts 0.5 s whatever the amount.
-  for (int i = 0; float(i) < coinDiff; ++i) {
-    seq.Append(sc::Tweens::Scale(it, 0.85f, t));
-    seq.Join(sc::Tweens::To(get, set, _switchCoinColor, t, icon));
-    seq.Append(sc::Tweens::Scale(it, _iCoinRestScale, t));
-    seq.Join(sc::Tweens::To(get, set, sc::Color::White(), t, icon));
-  }
+  seq.Append(sc::Tweens::Scale(it, 0.85f, t));
+  seq.Join(sc::Tweens::To(get, set, _switchCoinColor, t, icon));
+  seq.Append(sc::Tweens::Scale(it, _iCoinRestScale, t));
+  seq.Join(sc::Tweens::To(get, set, sc::Color::White(), t, icon));
+  seq.SetLoops(pulses);
 }
 
 void Player::SetControl(bool control, float revertTime) {
