@@ -28,7 +28,13 @@ uint64_t Transform::version() const {
 
 void Transform::UpdateWorld() const {
   if (!dirty_) return;
-  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1.0f), localScale_);
+  // Translation * rotation * scale, written out: the rotation's columns scaled, the position
+  // as the last column (the products with the identity's ones and zeros add nothing).
+  Mat4 local = glm::mat4_cast(localRotation_);
+  local[0] *= localScale_.x;
+  local[1] *= localScale_.y;
+  local[2] *= localScale_.z;
+  local[3] = Vec4(localPosition_, 1.0f);
   if (parent_) {
     world_ = parent_->localToWorldMatrix() * local;
     worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
