@@ -1,6 +1,8 @@
 // Cost of one fixed physics step with as many ray casts as bodies, through the engine's physics
 // layer and through a plain Bullet loop doing the same work in the same run (forces, rays, the
-// step, reading every pose back and walking the contacts), and their ratio.
+// step, reading every pose back and walking the contacts), and their ratio. The plain loop
+// takes the engine's closed-form capsule and sphere pairs too, so that the ratio is the cost
+// of the layer itself, not of a different narrowphase.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -12,6 +14,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Core.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Narrowphase.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -86,6 +89,7 @@ struct PlainScene {
   std::vector<btTransform> poses;
   int step = 0;
   explicit PlainScene(int n) {
+    sc::narrow::Register(dispatcher);
     world.setGravity(btVector3(0, -9.81f, 0));
     ground.setCollisionShape(&groundShape);
     ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
