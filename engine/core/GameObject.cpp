@@ -47,6 +47,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
   p->go_ = this;
   p->SetName(name());
   components_.push_back(std::move(c));
+  ++componentsVersion_;
   World::Current().OnComponentAttached(this, p);
   return p;
 }
@@ -70,7 +71,10 @@ Component* GameObject::GetComponentByName(const std::string& typeName) const {
 void GameObject::RemoveComponent(Component* c) {
   if (c == transform_) return;
   auto it = std::find_if(components_.begin(), components_.end(), [c](auto& u) { return u.get() == c; });
-  if (it != components_.end()) components_.erase(it);
+  if (it != components_.end()) {
+    components_.erase(it);
+    ++componentsVersion_;
+  }
 }
 
 }  // namespace sc

@@ -46,6 +46,9 @@ class GameObject : public Object {
   Component* AttachComponent(std::unique_ptr<Component> c);
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Bumped whenever a component is added to or removed from any object, so that what is
+  // worked out from an object's components can be kept until it changes.
+  static uint64_t componentsVersion() { return componentsVersion_; }
 
   template <class T>
   T* GetComponent() const {
@@ -87,6 +90,7 @@ class GameObject : public Object {
   friend class Transform;
   void OnParentChanged();
   std::vector<std::unique_ptr<Component>> components_;  // [0] is the Transform
+  static inline uint64_t componentsVersion_ = 0;
   Transform* transform_ = nullptr;
   int layer_ = 0;
   std::string tag_ = "Untagged";

@@ -102,7 +102,11 @@ struct MethodInfo {
 };
 
 class Behaviour;
+class Collider;
+struct Collision;
 enum FrameHook : uint8_t { kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4, kAllFrameHooks = 7 };
+// Contact hooks a class overrides: physics hands events only to behaviours that listen.
+enum ContactHook : uint8_t { kHookCollision = 1, kHookTrigger = 2, kAllContactHooks = 3 };
 
 struct TypeInfo {
   std::string name;
@@ -120,6 +124,7 @@ struct TypeInfo {
   // overrides (FrameHook bits): the world calls only those.
   const std::type_info* cppType = nullptr;
   uint8_t frameHooks = kAllFrameHooks;
+  uint8_t contactHooks = kAllContactHooks;  // ContactHook bits, the same way
 
   // Searches this type, then its bases.
   const FieldInfo* FindField(const std::string& n) const;
@@ -436,6 +441,26 @@ constexpr uint8_t FrameHooksOf() {
   }
 }
 
+template <class T>
+constexpr uint8_t ContactHooksOf() {
+  if constexpr (!std::is_base_of_v<Behaviour, T>) {
+    return kAllContactHooks;
+  } else {
+    using C = void (Behaviour::*)(const Collision&);
+    using R = void (Behaviour::*)(Collider&);
+    uint8_t m = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnCollisionEnter), C>; } ||
+                  !requires { requires std::is_same_v<decltype(&T::OnCollisionStay), C>; } ||
+                  !requires { requires std::is_same_v<decltype(&T::OnCollisionExit), C>; })
+      m |= kHookCollision;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnTriggerEnter), R>; } ||
+                  !requires { requires std::is_same_v<decltype(&T::OnTriggerStay), R>; } ||
+                  !requires { requires std::is_same_v<decltype(&T::OnTriggerExit), R>; })
+      m |= kHookTrigger;
+    return m;
+  }
+}
+
 template <class T, class Base>
 TypeInfo& RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&)) {
   if constexpr (!std::is_same_v<Base, void>) {
@@ -451,6 +476,7 @@ TypeInfo& RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&)) {
   }
   info.cppType = &typeid(T);
   info.frameHooks = FrameHooksOf<T>();
+  info.contactHooks = ContactHooksOf<T>();
   TypeBuilder<T> b(info);
   if (reflect) reflect(b);
   return info;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -27,13 +28,34 @@ constexpr float kSleepAfter = 0.5f;
 
 PhysObject* PO(const btCollisionObject* o) { return o ? static_cast<PhysObject*>(o->getUserPointer()) : nullptr; }
 
-uint64_t PairKey(const Collider* a, const Collider* b) {
-  uint32_t ia = uint32_t(a->GetInstanceID()), ib = uint32_t(b->GetInstanceID());
+uint64_t PairKey(uint32_t ia, uint32_t ib) {
   if (ia > ib) std::swap(ia, ib);
   return (uint64_t(ia) << 32) | ib;
 }
 
+uint64_t PairKey(const Collider* a, const Collider* b) {
+  return PairKey(uint32_t(a->GetInstanceID()), uint32_t(b->GetInstanceID()));
+}
+
+// The id of a collider a contact or hit resolved to, from its object when it is the object's own.
+uint32_t IdOf(const PhysObject* o, const Collider* c) {
+  return c == o->collider || c == o->single ? o->id : uint32_t(c->GetInstanceID());
+}
+
 int LayerOf(const Component* c) { return c->gameObject() ? c->gameObject()->layer() : 0; }
+
+// Queries filter by the broadphase proxy alone, which the search has at hand: its group holds
+// the object's layer bits and its mask whether it is a trigger (the world's pair filter reads
+// neither).
+int FilterGroup(const PhysObject& o) { return int(o.layerBits); }
+int FilterMask(const PhysObject& o) { return o.trigger ? 1 : 0; }
+void SyncFilter(btCollisionObject* o) {
+  if (btBroadphaseProxy* h = o->getBroadphaseHandle()) {
+    const PhysObject& po = *PO(o);
+    h->m_collisionFilterGroup = FilterGroup(po);
+    h->m_collisionFilterMask = FilterMask(po);
+  }
+}
 
 class LayerFilter : public btOverlapFilterCallback {
  public:
@@ -154,6 +176,7 @@ void PhysicsWorld::Add(Collider* c) {
   ColliderProxy& p = *c->proxy_;
   if (p.slot >= 0) return;
   p.slot = int(colliders_.size());
+  p.t = c->transform();
   colliders_.push_back(c);
   p.obj = PhysObject{};
   p.obj.collider = c;
@@ -161,6 +184,7 @@ void PhysicsWorld::Add(Collider* c) {
   p.inBody = false;
   p.dirty = true;
   p.seenVersion = ~0ull;
+  p.listenVersion = ~0ull;
   structureDirty_ = true;
 }
 
@@ -195,6 +219,7 @@ void PhysicsWorld::Add(Rigidbody* b) {
   BodyProxy& p = *b->proxy_;
   if (p.slot >= 0) return;
   p.slot = int(bodies_.size());
+  p.t = b->transform();
   bodies_.push_back(b);
   p.obj = PhysObject{};
   p.obj.body = b;
@@ -228,11 +253,13 @@ void PhysicsWorld::Remove(Rigidbody* b) {
       cp.owner = nullptr;
       cp.inBody = false;
       cp.dirty = true;
+      cp.listenVersion = ~0ull;
     }
   }
   p.rb.reset();
   p.compound.reset();
   p.solids.clear();
+  p.obj.single = nullptr;
   int slot = p.slot;
   bodies_[size_t(slot)] = bodies_.back();
   bodies_[size_t(slot)]->proxy_->slot = slot;
@@ -313,7 +340,7 @@ bool PhysicsWorld::ShouldPair(const PhysObject& a, const PhysObject& b) const {
 }
 
 btTransform PhysicsWorld::BodyFrame(const Rigidbody* b) const {
-  Transform* t = b->transform();
+  Transform* t = b->proxy_ && b->proxy_->t ? b->proxy_->t : b->transform();
   Quat r = t->rotation();
   Vec3 com = b->proxy_ ? b->proxy_->com : Vec3(0);
   return btTransform(ToBt(r), ToBt(t->position() + r * com));
@@ -378,6 +405,7 @@ void PhysicsWorld::CheckCollider(Collider* c) {
       BodyProxy& bp = *p.owner->proxy_;
       bp.obj.layerBits = 0;
       for (Collider* sc : bp.solids) bp.obj.layerBits |= 1u << LayerOf(sc);
+      SyncFilter(bp.rb.get());
     } else if (p.object) {
       ReaddObject(p.object.get());
     }
@@ -391,10 +419,10 @@ void PhysicsWorld::ReaddObject(btCollisionObject* o) {
   if (!o->getBroadphaseHandle()) return;
   if (auto* rb = btRigidBody::upcast(o)) {
     world_->removeRigidBody(rb);
-    world_->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world_->addRigidBody(rb, FilterGroup(*PO(o)), FilterMask(*PO(o)));
   } else {
     world_->removeCollisionObject(o);
-    world_->addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world_->addCollisionObject(o, FilterGroup(*PO(o)), FilterMask(*PO(o)));
   }
 }
 
@@ -420,6 +448,8 @@ void PhysicsWorld::RebuildColliderObject(Collider* c) {
   btCollisionShape* shape = BuildShape(p, s, c);
   if (!shape) return;
   p.obj.collider = c;
+  p.obj.single = nullptr;
+  p.obj.id = uint32_t(c->GetInstanceID());
   p.obj.body = p.owner;
   p.obj.trigger = c->isTrigger;
   p.obj.layer = p.appliedLayer;
@@ -435,7 +465,7 @@ void PhysicsWorld::RebuildColliderObject(Collider* c) {
   p.object->setCollisionFlags(flags);
   if (c->isTrigger) p.object->forceActivationState(DISABLE_DEACTIVATION);
   else p.object->forceActivationState(ISLAND_SLEEPING);
-  world_->addCollisionObject(p.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  world_->addCollisionObject(p.object.get(), FilterGroup(p.obj), FilterMask(p.obj));
 }
 
 void PhysicsWorld::RemoveBodyFromWorld(BodyProxy& p) {
@@ -453,7 +483,7 @@ void PhysicsWorld::AddBodyToWorld(Rigidbody* b) {
   p.rb->setWorldTransform(frame);
   p.rb->setInterpolationWorldTransform(frame);
   p.writtenVersion = b->transform()->version();
-  world_->addRigidBody(p.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  world_->addRigidBody(p.rb.get(), FilterGroup(p.obj), FilterMask(p.obj));
   p.inWorld = true;
 }
 
@@ -575,6 +605,8 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
   p.obj.layerBits = 0;
   for (Collider* c : p.solids) p.obj.layerBits |= 1u << LayerOf(c);
   p.obj.shapeless = p.solids.empty();
+  p.obj.single = p.compound || p.solids.empty() ? nullptr : p.solids[0];
+  p.obj.id = p.obj.single ? uint32_t(p.obj.single->GetInstanceID()) : 0;
   p.obj.layer = LayerOf(b);
   p.layer = p.obj.layer;
   p.rb->setCollisionShape(bodyShape);
@@ -770,6 +802,7 @@ void PhysicsWorld::Flush() {
         if (o) o->proxy_->dirty = true;
         p.owner = o;
         p.dirty = true;
+        p.listenVersion = ~0ull;  // its body's object hears it now
       }
     }
     for (CharacterJoint* j : joints_) j->proxy_->dirty = true;
@@ -816,7 +849,7 @@ void PhysicsWorld::SyncTransforms() {
   for (Rigidbody* b : bodies_) {
     BodyProxy& p = *b->proxy_;
     if (!p.inWorld) continue;
-    uint64_t v = b->transform()->version();
+    uint64_t v = p.t->version();
     if (v == p.writtenVersion) continue;
     p.writtenVersion = v;
     btTransform frame = BodyFrame(b);
@@ -829,7 +862,7 @@ void PhysicsWorld::SyncTransforms() {
   }
   for (Collider* c : colliders_) {
     ColliderProxy& p = *c->proxy_;
-    uint64_t v = c->transform()->version();
+    uint64_t v = p.t->version();
     if (v == p.seenVersion) continue;
     p.seenVersion = v;
     if (p.object) {
@@ -907,8 +940,8 @@ void PhysicsWorld::Step(float dt) {
 void PhysicsWorld::WriteBack() {
   for (Rigidbody* b : writeOrder_) {
     BodyProxy& p = *b->proxy_;
-    if (!p.inWorld || b->isKinematic) continue;
-    Transform* t = b->transform();
+    if (!p.inWorld || p.kinematic) continue;
+    Transform* t = p.t;
     if (!p.rb->isActive() && t->version() == p.writtenVersion) continue;
     const btTransform& w = p.rb->getWorldTransform();
     Quat r = FromBt(w.getRotation());
@@ -921,6 +954,7 @@ void PhysicsWorld::WriteBack() {
 Collider* PhysicsWorld::ResolveCollider(const PhysObject* o, int index) const {
   if (!o) return nullptr;
   if (o->collider) return o->collider;
+  if (o->single) return o->single;
   if (!o->body || !o->body->proxy_) return nullptr;
   const BodyProxy& bp = *o->body->proxy_;
   if (bp.solids.empty()) return nullptr;
@@ -933,15 +967,19 @@ void PhysicsWorld::CollectEvents() {
   raw_.clear();
   // A pair seen this step: new (or a stale record of other colliders) means an enter.
   auto markPair = [this](PairRecord& rec, uint64_t key, bool inserted, Collider* ca, Collider* cb, bool trig) {
-    const bool enter = inserted || (rec.a.get() != ca && rec.a.get() != cb);
+    // Ids are never reused, so a record found by its key is of these two colliders: it began
+    // earlier unless it is new.
+    const bool enter = inserted || (rec.rawA != ca && rec.rawA != cb);
     if (enter) {
       rec.a = Ref<Collider>(ca);
       rec.b = Ref<Collider>(cb);
+      rec.rawA = ca;
+      rec.rawB = cb;
       rec.trigger = trig;
     }
     rec.stamp = stepCount_;
     rec.stepIndex = int(stepPairs_.size());
-    stepPairs_.push_back(StepPair{key, rec.a.get(), rec.b.get(), trig, enter});
+    stepPairs_.push_back(StepPair{key, rec.rawA, rec.rawB, &rec, trig, enter});
   };
   int n = dispatcher_->getNumManifolds();
   for (int i = 0; i < n; ++i) {
@@ -953,20 +991,29 @@ void PhysicsWorld::CollectEvents() {
     if (!oa || !ob) continue;
     bool trig = oa->trigger || ob->trigger;
     float touch = trig ? kTriggerTouch : kSolidTouch;
+    // The points of a manifold mostly name the same two colliders: look the pair up once.
+    int seen0 = -2, seen1 = -2;
+    Collider* ca = nullptr;
+    Collider* cb = nullptr;
+    PairRecord* rec = nullptr;
     for (int k = 0; k < nc; ++k) {
       const btManifoldPoint& pt = m->getContactPoint(k);
       if (pt.getDistance() > touch) continue;
-      Collider* ca = ResolveCollider(oa, pt.m_index0);
-      Collider* cb = ResolveCollider(ob, pt.m_index1);
-      if (!ca || !cb || ca == cb) continue;
-      uint64_t key = PairKey(ca, cb);
-      auto [it, inserted] = pairs_.try_emplace(key);
-      PairRecord& rec = it->second;
-      bool swapped = false;
-      if (inserted || rec.stamp != stepCount_) markPair(rec, key, inserted, ca, cb, trig);
-      if (trig) continue;
-      StepPair& sp = stepPairs_[size_t(rec.stepIndex)];
-      swapped = sp.a != ca;
+      if (pt.m_index0 != seen0 || pt.m_index1 != seen1) {
+        seen0 = pt.m_index0;
+        seen1 = pt.m_index1;
+        ca = ResolveCollider(oa, pt.m_index0);
+        cb = ResolveCollider(ob, pt.m_index1);
+        rec = nullptr;
+        if (!ca || !cb || ca == cb) continue;
+        uint64_t key = PairKey(IdOf(oa, ca), IdOf(ob, cb));
+        auto [it, inserted] = pairs_.try_emplace(key);
+        rec = &it->second;
+        if (inserted || rec->stamp != stepCount_) markPair(*rec, key, inserted, ca, cb, trig);
+      }
+      if (!rec || trig) continue;
+      StepPair& sp = stepPairs_[size_t(rec->stepIndex)];
+      const bool swapped = sp.a != ca;
       ContactPoint cp;
       cp.point = (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
       Vec3 nOnB = FromBt(pt.m_normalWorldOnB);  // from B towards A
@@ -975,14 +1022,14 @@ void PhysicsWorld::CollectEvents() {
       cp.otherCollider = sp.b;
       cp.separation = pt.getDistance();
       sp.impulseOnA += cp.normal * pt.getAppliedImpulse();
-      raw_.push_back(RawContact{rec.stepIndex, cp});
+      raw_.push_back(RawContact{rec->stepIndex, cp});
     }
   }
   for (auto [o0, o1] : triggerTouches_) {
     Collider* ca = ResolveCollider(PO(o0), -1);
     Collider* cb = ResolveCollider(PO(o1), -1);
     if (!ca || !cb || ca == cb) continue;
-    uint64_t key = PairKey(ca, cb);
+    uint64_t key = PairKey(IdOf(PO(o0), ca), IdOf(PO(o1), cb));
     auto [it, inserted] = pairs_.try_emplace(key);
     PairRecord& rec = it->second;
     if (!inserted && rec.stamp == stepCount_) continue;
@@ -1022,11 +1069,47 @@ void PhysicsWorld::CollectEvents() {
 
 enum EventKind { kEnter = 0, kStay = 1, kExit = 2 };
 
+namespace {
+// The contact hooks a behaviour's class overrides (every hook for a class that did not
+// register itself: it reports its base's type).
+uint8_t ContactHooksOf(const Behaviour* b) {
+  const TypeInfo& t = b->GetType();
+  return t.cppType && *t.cppType == typeid(*b) ? t.contactHooks : uint8_t(kAllContactHooks);
+}
+
+// Behaviours that hear a collider's events: those of the collider's object, then of its body's
+// object. The physics components never listen (their hooks are final and empty).
+bool Hears(Component* c) {
+  return c->IsBehaviour() && !ComponentCast<Collider>(c) && !ComponentCast<Rigidbody>(c);
+}
+}  // namespace
+
+uint8_t PhysicsWorld::Listening(Collider* self) {
+  ColliderProxy* p = self->proxy_.get();
+  const uint64_t version = GameObject::componentsVersion();
+  if (p && p->listenVersion == version) return p->listens;
+  GameObject* objs[2] = {self->gameObject(), nullptr};
+  Rigidbody* rb = p ? p->owner : nullptr;
+  if (rb && rb->gameObject() != objs[0]) objs[1] = rb->gameObject();
+  uint8_t bits = 0;
+  for (GameObject* go : objs) {
+    if (!go) continue;
+    for (auto& c : go->components())
+      if (Hears(c.get())) bits |= ContactHooksOf(static_cast<const Behaviour*>(c.get()));
+  }
+  if (p) {
+    p->listenVersion = version;
+    p->listens = bits;
+  }
+  return bits;
+}
+
 template <class Fill>
 void PhysicsWorld::Deliver(Collider* self, Collider* other, int kind, Collision* col, const Fill& fill) {
-  // Behaviours of the collider's object, then of its body's object; disabled ones hear it too so
-  // they can switch themselves on in response. The physics components never listen (their
-  // hooks are final and empty), and nothing is filled in when nobody listens.
+  // Disabled behaviours hear it too, so they can switch themselves on in response; nothing is
+  // looked up or filled in when no class on either object overrides the hook.
+  const uint8_t want = col ? kHookCollision : kHookTrigger;
+  if (!(Listening(self) & want)) return;
   GameObject* objs[2] = {self->gameObject(), nullptr};
   Rigidbody* rb = self->proxy_ ? self->proxy_->owner : nullptr;
   if (rb && rb->gameObject() != objs[0]) objs[1] = rb->gameObject();
@@ -1034,11 +1117,12 @@ void PhysicsWorld::Deliver(Collider* self, Collider* other, int kind, Collision*
   for (GameObject* go : objs) {
     if (!go) continue;
     for (auto& c : go->components())
-      if (c->IsBehaviour() && !ComponentCast<Collider>(c.get()) && !ComponentCast<Rigidbody>(c.get()))
+      if (Hears(c.get()) && (ContactHooksOf(static_cast<const Behaviour*>(c.get())) & want))
         targets_.emplace_back(static_cast<Behaviour*>(c.get()));
   }
   if (targets_.size() == base) return;
   fill();
+  handlersRan_ = true;
   Ref<Collider> selfRef(self), otherRef(other);
   for (size_t i = base; i < targets_.size(); ++i) {
     Behaviour* b = targets_[i].get();
@@ -1077,11 +1161,8 @@ void PhysicsWorld::DispatchEvents() {
       c.contacts.push_back(cp);
     }
   };
-  // Events of this step are taken from a copy: handlers may enable, disable or destroy anything.
-  std::vector<std::pair<Ref<Collider>, Ref<Collider>>> refs;
-  refs.reserve(stepPairs_.size());
-  for (auto& sp : stepPairs_) refs.emplace_back(sp.a, sp.b);
-  // Handlers may destroy either side at once, so both are read back through their Refs.
+  // Handlers may enable, disable or destroy anything, either side at once: both are read back
+  // through the Refs of the pair's record (records change only when the next step collects).
   auto live = [](const Ref<Collider>& a, const Ref<Collider>& b) {
     return a && b && a->isSimulated() && b->isSimulated();
   };
@@ -1097,14 +1178,20 @@ void PhysicsWorld::DispatchEvents() {
     if (!live(ra, rb)) return;
     Deliver(rb.get(), ra.get(), kind, &scratch_, [&] { fill(scratch_, rb.get(), ra.get(), sp, false); });
   };
+  handlersRan_ = false;
   auto exits = std::move(exits_);
   auto exitTrigger = std::move(exitTrigger_);
   exits_.clear();
   exitTrigger_.clear();
   for (size_t i = 0; i < exits.size(); ++i) deliverPair(exits[i].first, exits[i].second, kExit, exitTrigger[i], nullptr);
-  for (size_t i = 0; i < refs.size(); ++i) {
-    const StepPair& sp = stepPairs_[i];
-    deliverPair(refs[i].first, refs[i].second, sp.enter ? kEnter : kStay, sp.trigger, &sp);
+  for (const StepPair& sp : stepPairs_) {
+    // Until a handler runs nothing can have been changed or destroyed: a pair nobody on either
+    // side listens to is passed over without looking at its Refs.
+    if (!handlersRan_) {
+      const uint8_t want = sp.trigger ? kHookTrigger : kHookCollision;
+      if (!(Listening(sp.a) & want) && !(Listening(sp.b) & want)) continue;
+    }
+    deliverPair(sp.rec->a, sp.rec->b, sp.enter ? kEnter : kStay, sp.trigger, &sp);
   }
 }
 
@@ -1175,12 +1262,12 @@ void PhysicsWorld::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
 // ---- queries ---------------------------------------------------------------------------------
 
 namespace {
-bool QueryAccepts(const PhysObject* o, int mask, bool triggers) {
-  if (!o) return false;
-  if (o->trigger && !triggers) return false;
-  uint32_t bits = o->collider ? (1u << (o->layer & 31)) : o->layerBits;
-  return (bits & uint32_t(mask)) != 0;
+bool QueryAccepts(const btBroadphaseProxy* p, int mask, bool triggers) {
+  if ((p->m_collisionFilterMask & 1) && !triggers) return false;
+  return (uint32_t(p->m_collisionFilterGroup) & uint32_t(mask)) != 0;
 }
+
+
 
 bool ColliderAccepts(const Collider* c, int mask) { return (uint32_t(mask) >> (LayerOf(c) & 31)) & 1u; }
 
@@ -1194,7 +1281,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   RaycastHit best;
   bool hasBest = false;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return QueryAccepts(PO(static_cast<btCollisionObject*>(proxy->m_clientObject)), mask, triggers);
+    return QueryAccepts(proxy, mask, triggers);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     const PhysObject* o = PO(r.m_collisionObject);
@@ -1228,7 +1315,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   RaycastHit best;
   bool hasBest = false;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return QueryAccepts(PO(static_cast<btCollisionObject*>(proxy->m_clientObject)), mask, triggers);
+    return QueryAccepts(proxy, mask, triggers);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
     const PhysObject* o = PO(r.m_hitCollisionObject);
@@ -1257,7 +1344,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (co == query) return false;
     if (firstOnly && !found.empty()) return false;
-    return QueryAccepts(PO(co), mask, triggers);
+    return QueryAccepts(proxy, mask, triggers);
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                            const btCollisionObjectWrapper* w1, int, int i1) override {

@@ -25,6 +25,8 @@ enum class PhysKind { Static, Kinematic, Dynamic };
 // What every btCollisionObject's user pointer points at.
 struct PhysObject {
   Collider* collider = nullptr;  // the only collider of a static or trigger object; null for a body
+  Collider* single = nullptr;    // a body's collider when its shape is that one collider
+  uint32_t id = 0;               // instance id of `collider` or `single` (pair keys without a look at them)
   Rigidbody* body = nullptr;     // the owning body (body objects and triggers on bodies)
   PhysKind kind = PhysKind::Static;
   bool trigger = false;
@@ -36,6 +38,7 @@ struct PhysObject {
 struct ColliderProxy {
   PhysObject obj;
   int slot = -1;                 // index in the world's collider list, -1 when not registered
+  Transform* t = nullptr;        // its object's transform (kept here: the step reads it every time)
   Rigidbody* owner = nullptr;
   bool inBody = false;           // part of the owner's shape
   int childIndex = -1;
@@ -50,11 +53,16 @@ struct ColliderProxy {
   uint64_t seenVersion = ~0ull;
   btTransform local;             // pose relative to the owner's object frame
   bool warnedMesh = false;
+  // ContactHook bits of the behaviours on its object and its body's object that hear its
+  // events, as of GameObject::componentsVersion (~0: work them out again).
+  uint64_t listenVersion = ~0ull;
+  uint8_t listens = 0;
 };
 
 struct BodyProxy {
   PhysObject obj;
   int slot = -1;
+  Transform* t = nullptr;  // its object's transform
   std::unique_ptr<btRigidBody> rb;
   std::unique_ptr<btCompoundShape> compound;
   btEmptyShape empty;
@@ -144,6 +152,8 @@ class PhysicsWorld {
  private:
   struct PairRecord {
     Ref<Collider> a, b;
+    Collider* rawA = nullptr;  // what a and b pointed at when the pair began (compared, never followed)
+    Collider* rawB = nullptr;
     bool trigger = false;
     uint64_t stamp = 0;
     int stepIndex = -1;
@@ -152,6 +162,7 @@ class PhysicsWorld {
     uint64_t key;
     Collider* a;
     Collider* b;
+    const PairRecord* rec;  // its record (nodes of pairs_ stay put until the next collect)
     bool trigger;
     bool enter;
     int firstContact = 0, contactCount = 0;
@@ -181,6 +192,7 @@ class PhysicsWorld {
   void WriteBack();
   void CollectEvents();
   void DispatchEvents();
+  uint8_t Listening(Collider* self);
   template <class Fill>
   void Deliver(Collider* self, Collider* other, int kind, Collision* col, const Fill& fill);
   Vec3 BodyVelocity(Rigidbody* b, bool preStep) const;
@@ -214,6 +226,7 @@ class PhysicsWorld {
   std::vector<bool> exitTrigger_;
   std::vector<Ref<Behaviour>> targets_;
   Collision scratch_;
+  bool handlersRan_ = false;  // a contact or trigger handler ran in this dispatch
   uint64_t stepCount_ = 0;
   bool stepping_ = false;
   float lastDt_ = 0.02f;
