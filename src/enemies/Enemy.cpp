@@ -138,7 +138,16 @@ void Enemy::OnDestroyNotQuitting() {
 
 // ---- per frame -------------------------------------------------------------------------------
 
+// A corpse flung off the level falls out of sight; this far below where it died it stops being
+// simulated (the step still removes it when its time is up, like any corpse).
+constexpr float kRagdollOutOfSight = 15.0f;
+
 void Enemy::Update() {
+  if (_onceDead && !_ragdollFrozen && hips && hips->position().y < _deathHeight - kRagdollOutOfSight) {
+    _ragdollFrozen = true;
+    DesactivateRagdoll();
+    if (_rb) _rb->isKinematic = true;
+  }
   if (_slowBool) {
     // Counted in physics-step lengths per frame, whatever the frame time.
     _slowTimer -= sc::Time::fixedDeltaTime();
@@ -266,6 +275,7 @@ void Enemy::StopVelocity() {
 
 void Enemy::ActivateRagdoll(const sc::Vec3& projection) {
   if (_props) return;
+  _deathHeight = transform()->position().y;
   if (_rb) _rb->isKinematic = false;
   // The root's solid shape goes; the parts' own colliders take over.
   for (sc::Collider* c : gameObject()->GetComponents<sc::Collider>())

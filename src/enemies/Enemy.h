@@ -111,6 +111,8 @@ class Enemy : public KXBehaviour {
   sc::Ref<sc::MeshRenderer> _skinRenderer;
   sc::Color _baseSkinColor{1, 1, 1, 1};
   sc::Vec3 _startPos{0, 0, 0};
+  float _deathHeight = 0;        // where the root stood when the ragdoll took over
+  bool _ragdollFrozen = false;   // flung out of the level: no longer simulated
   // The template's own values: difficulty scales from these, once per activation.
   float _hpAuthored = 10;
   float _speedAuthored = 0;

@@ -227,6 +227,28 @@ TEST_F(EnemyTest, AKilledEnemyFallsAsOneRagdollOfJointedPartsAndComesToRestOnThe
     EXPECT_LT(glm::length(b->velocity()), 0.5f) << b->gameObject()->name() << " at rest";
 }
 
+TEST_F(EnemyTest, ACorpseFlungOffTheLevelStopsBeingSimulatedOnceOutOfSight) {
+  BuildGame();
+  Play();
+  Enemy* a = EnemyNamed("A");
+  ASSERT_TRUE(a && a->hips);
+  a->transform()->SetPosition(sc::Vec3(14, 0, 15));  // at the edge of the ground
+  Frame();
+  a->Die({2500, 500, 0});  // flung over the edge
+  Seconds(1.0f);
+  EXPECT_GT(a->hips->position().x, 15.5f) << "off the ground";
+  for (sc::Rigidbody* b : a->hips->gameObject()->GetComponentsInChildren<sc::Rigidbody>(true)) {
+    EXPECT_FALSE(b->isKinematic) << "still falling in sight";
+  }
+  Seconds(2.5f);
+  const float y = a->hips->position().y;
+  EXPECT_LT(y, -15.0f);
+  for (sc::Rigidbody* b : a->hips->gameObject()->GetComponentsInChildren<sc::Rigidbody>(true)) EXPECT_TRUE(b->isKinematic);
+  for (sc::Collider* c : a->hips->gameObject()->GetComponentsInChildren<sc::Collider>(true)) EXPECT_FALSE(c->enabled());
+  Seconds(0.3f);
+  EXPECT_FLOAT_EQ(a->hips->position().y, y) << "it no longer falls";
+}
+
 TEST_F(EnemyTest, TheSlowEndsAfterFiveSecondsOfRealTimeAtSixtyFramesPerSecond) {
   BuildGame();
   Play();
