@@ -3,6 +3,7 @@
 #include "engine/core/Guard.h"
 
 #include <algorithm>
+#include <array>
 #include <typeinfo>
 
 #include "engine/core/Log.h"
@@ -120,7 +121,6 @@ GameObject* World::CloneDormant(const GameObject* src, CloneContext* ctxOut) {
   const size_t nodes = CountNodes(src);
   // About three entries a node: the object, its transform and a component or two.
   ctx.map.reserve(ctx.map.size() + nodes * 4);
-  store_.reserve(store_.size() + nodes);
   CloneJob job{*this, ctx, {}, {}};
   job.copies.reserve(nodes);
   job.comps.reserve(nodes * 2);
@@ -196,19 +196,26 @@ void World::Register(Behaviour* b) {
   behaviours_.push_back(b);
   const uint8_t hooks = HooksOf(b);
   behaviourFlags_.push_back(hooks);
-  for (int h = 0; h < 3; ++h)
-    if (hooks & (1 << h)) hookLists_[h].list.push_back(b);
+  std::array<uint32_t, 3> slots{};
+  for (int h = 0; h < 3; ++h) {
+    if (!(hooks & (1 << h))) continue;
+    slots[size_t(h)] = uint32_t(hookLists_[h].list.size());
+    hookLists_[h].list.push_back(b);
+  }
+  hookSlots_.push_back(slots);
 }
 
 void World::Unregister(Behaviour* b) {
   if (b->listIndex_ < 0) return;
   const uint8_t hooks = behaviourFlags_[size_t(b->listIndex_)];
+  const auto& slots = hookSlots_[size_t(b->listIndex_)];
   for (int h = 0; h < 3; ++h) {
     if (!(hooks & (1 << h))) continue;
     auto& l = hookLists_[h];
-    auto it = std::find(l.list.begin(), l.list.end(), b);
-    if (it != l.list.end()) {
-      *it = nullptr;
+    // Its place in the hook list is kept, so destroying many behaviours costs no search.
+    const size_t i = slots[size_t(h)];
+    if (i < l.list.size() && l.list[i] == b) {
+      l.list[i] = nullptr;
       ++l.holes;
     }
   }
@@ -536,16 +543,20 @@ void World::RunEndOfFrame() {
       Behaviour* b = behaviours_[r];
       if (!b) continue;
       behaviourFlags_[w] = behaviourFlags_[r];
+      hookSlots_[w] = hookSlots_[r];
       b->listIndex_ = int(w);
       behaviours_[w++] = b;
     }
     behaviours_.resize(w);
     behaviourFlags_.resize(w);
+    hookSlots_.resize(w);
     behaviourHoles_ = 0;
   }
-  for (auto& l : hookLists_) {
+  for (int h = 0; h < 3; ++h) {
+    auto& l = hookLists_[h];
     if (!l.holes) continue;
     std::erase(l.list, nullptr);
+    for (size_t i = 0; i < l.list.size(); ++i) hookSlots_[size_t(l.list[i]->listIndex_)][size_t(h)] = uint32_t(i);
     l.holes = 0;
   }
   std::erase_if(coroutines_, [this](CoEntry& e) {

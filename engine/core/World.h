@@ -3,6 +3,7 @@
 // the lifecycle lists, the wait sequences, the clocks and the end-of-frame destruction queue.
 // One world is current at a time (World::Current()); the Engine drives its phases in the frame
 // order written in engine/app/Engine.cpp. Everything here runs on the main thread.
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -150,6 +151,8 @@ class World {
     size_t holes = 0;
   };
   HookList hookLists_[3];
+  // Beside each slot of behaviours_: its index in each hook list it is in.
+  std::vector<std::array<uint32_t, 3>> hookSlots_;
   void RunHook(int hook, const char* what, void (Behaviour::*fn)());
   size_t behaviourHoles_ = 0;
   std::vector<Ref<Behaviour>> startQueue_;
