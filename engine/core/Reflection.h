@@ -105,8 +105,16 @@ class Behaviour;
 class Collider;
 struct Collision;
 enum FrameHook : uint8_t { kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4, kAllFrameHooks = 7 };
-// Contact hooks a class overrides: physics hands events only to behaviours that listen.
-enum ContactHook : uint8_t { kHookCollision = 1, kHookTrigger = 2, kAllContactHooks = 3 };
+// Contact hooks a class overrides: physics hands each event only to behaviours that hear it.
+enum ContactHook : uint8_t {
+  kHookCollisionEnter = 1,
+  kHookCollisionStay = 2,
+  kHookCollisionExit = 4,
+  kHookTriggerEnter = 8,
+  kHookTriggerStay = 16,
+  kHookTriggerExit = 32,
+  kAllContactHooks = 63
+};
 
 struct TypeInfo {
   std::string name;
@@ -449,14 +457,12 @@ constexpr uint8_t ContactHooksOf() {
     using C = void (Behaviour::*)(const Collision&);
     using R = void (Behaviour::*)(Collider&);
     uint8_t m = 0;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnCollisionEnter), C>; } ||
-                  !requires { requires std::is_same_v<decltype(&T::OnCollisionStay), C>; } ||
-                  !requires { requires std::is_same_v<decltype(&T::OnCollisionExit), C>; })
-      m |= kHookCollision;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnTriggerEnter), R>; } ||
-                  !requires { requires std::is_same_v<decltype(&T::OnTriggerStay), R>; } ||
-                  !requires { requires std::is_same_v<decltype(&T::OnTriggerExit), R>; })
-      m |= kHookTrigger;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnCollisionEnter), C>; }) m |= kHookCollisionEnter;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnCollisionStay), C>; }) m |= kHookCollisionStay;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnCollisionExit), C>; }) m |= kHookCollisionExit;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnTriggerEnter), R>; }) m |= kHookTriggerEnter;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnTriggerStay), R>; }) m |= kHookTriggerStay;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnTriggerExit), R>; }) m |= kHookTriggerExit;
     return m;
   }
 }

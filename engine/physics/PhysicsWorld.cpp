@@ -1077,6 +1077,13 @@ uint8_t ContactHooksOf(const Behaviour* b) {
   return t.cppType && *t.cppType == typeid(*b) ? t.contactHooks : uint8_t(kAllContactHooks);
 }
 
+// The hook an event calls.
+uint8_t HookBit(bool collision, int kind) {
+  static constexpr uint8_t kBits[2][3] = {{kHookTriggerEnter, kHookTriggerStay, kHookTriggerExit},
+                                          {kHookCollisionEnter, kHookCollisionStay, kHookCollisionExit}};
+  return kBits[collision ? 1 : 0][kind];
+}
+
 // Behaviours that hear a collider's events: those of the collider's object, then of its body's
 // object. The physics components never listen (their hooks are final and empty).
 bool Hears(Component* c) {
@@ -1108,7 +1115,7 @@ template <class Fill>
 void PhysicsWorld::Deliver(Collider* self, Collider* other, int kind, Collision* col, const Fill& fill) {
   // Disabled behaviours hear it too, so they can switch themselves on in response; nothing is
   // looked up or filled in when no class on either object overrides the hook.
-  const uint8_t want = col ? kHookCollision : kHookTrigger;
+  const uint8_t want = HookBit(col != nullptr, kind);
   if (!(Listening(self) & want)) return;
   GameObject* objs[2] = {self->gameObject(), nullptr};
   Rigidbody* rb = self->proxy_ ? self->proxy_->owner : nullptr;
@@ -1188,7 +1195,7 @@ void PhysicsWorld::DispatchEvents() {
     // Until a handler runs nothing can have been changed or destroyed: a pair nobody on either
     // side listens to is passed over without looking at its Refs.
     if (!handlersRan_) {
-      const uint8_t want = sp.trigger ? kHookTrigger : kHookCollision;
+      const uint8_t want = HookBit(!sp.trigger, sp.enter ? kEnter : kStay);
       if (!(Listening(sp.a) & want) && !(Listening(sp.b) & want)) continue;
     }
     deliverPair(sp.rec->a, sp.rec->b, sp.enter ? kEnter : kStay, sp.trigger, &sp);
