@@ -1,5 +1,7 @@
 #include "engine/core/Component.h"
 
+#include <typeinfo>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
@@ -27,6 +29,23 @@ void Behaviour::SetEnabled(bool e) {
 
 bool Behaviour::isActiveAndEnabled() const {
   return enabled_ && gameObject() && gameObject()->activeInHierarchy() && !gameObject()->isTemplate();
+}
+
+namespace {
+const TypeInfo* OwnType(const Behaviour& b) {
+  const TypeInfo& t = b.GetType();
+  return t.cppType && *t.cppType == typeid(b) ? &t : nullptr;
+}
+}  // namespace
+
+uint8_t Behaviour::frameHooks() const {
+  const TypeInfo* t = OwnType(*this);
+  return t ? t->frameHooks : uint8_t(kAllFrameHooks);
+}
+
+uint8_t Behaviour::contactHooks() const {
+  const TypeInfo* t = OwnType(*this);
+  return t ? t->contactHooks : uint8_t(kAllContactHooks);
 }
 
 CoroutineId Behaviour::StartCoroutine(Task task) { return World::Current().StartCoroutine(this, std::move(task)); }

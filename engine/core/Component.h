@@ -59,6 +59,11 @@ class Behaviour : public Component {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool e);
   bool isActiveAndEnabled() const;
+  // The frame and contact hooks (FrameHook, ContactHook bits) its class overrides, from its
+  // registered type; every hook for a class that did not register itself (it reports its
+  // base's type).
+  uint8_t frameHooks() const;
+  uint8_t contactHooks() const;
   bool IsBehaviour() const override { return true; }
 
   // Lifecycle hooks.

@@ -166,14 +166,6 @@ void World::CallAwakeEnable(GameObject* go) {
   }
 }
 
-namespace {
-uint8_t HooksOf(const Behaviour* b) {
-  // A class that did not register itself reports its base's type: call every hook then.
-  const TypeInfo& t = b->GetType();
-  return t.cppType && *t.cppType == typeid(*b) ? t.frameHooks : uint8_t(kAllFrameHooks);
-}
-}  // namespace
-
 void World::EnableBehaviour(Behaviour* b) {
   b->enableCalled_ = true;
   if (!b->started_ && !b->inStartQueue_) {
@@ -194,7 +186,7 @@ void World::Register(Behaviour* b) {
   if (b->listIndex_ >= 0) return;
   b->listIndex_ = int(behaviours_.size());
   behaviours_.push_back(b);
-  const uint8_t hooks = HooksOf(b);
+  const uint8_t hooks = b->frameHooks();
   behaviourFlags_.push_back(hooks);
   std::array<uint32_t, 3> slots{};
   for (int h = 0; h < 3; ++h) {

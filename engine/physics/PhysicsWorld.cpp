@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -1070,13 +1069,6 @@ void PhysicsWorld::CollectEvents() {
 enum EventKind { kEnter = 0, kStay = 1, kExit = 2 };
 
 namespace {
-// The contact hooks a behaviour's class overrides (every hook for a class that did not
-// register itself: it reports its base's type).
-uint8_t ContactHooksOf(const Behaviour* b) {
-  const TypeInfo& t = b->GetType();
-  return t.cppType && *t.cppType == typeid(*b) ? t.contactHooks : uint8_t(kAllContactHooks);
-}
-
 // The hook an event calls.
 uint8_t HookBit(bool collision, int kind) {
   static constexpr uint8_t kBits[2][3] = {{kHookTriggerEnter, kHookTriggerStay, kHookTriggerExit},
@@ -1102,7 +1094,7 @@ uint8_t PhysicsWorld::Listening(Collider* self) {
   for (GameObject* go : objs) {
     if (!go) continue;
     for (auto& c : go->components())
-      if (Hears(c.get())) bits |= ContactHooksOf(static_cast<const Behaviour*>(c.get()));
+      if (Hears(c.get())) bits |= static_cast<const Behaviour*>(c.get())->contactHooks();
   }
   if (p) {
     p->listenVersion = version;
@@ -1124,7 +1116,7 @@ void PhysicsWorld::Deliver(Collider* self, Collider* other, int kind, Collision*
   for (GameObject* go : objs) {
     if (!go) continue;
     for (auto& c : go->components())
-      if (Hears(c.get()) && (ContactHooksOf(static_cast<const Behaviour*>(c.get())) & want))
+      if (Hears(c.get()) && (static_cast<const Behaviour*>(c.get())->contactHooks() & want))
         targets_.emplace_back(static_cast<Behaviour*>(c.get()));
   }
   if (targets_.size() == base) return;
