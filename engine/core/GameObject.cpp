@@ -48,6 +48,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
   p->SetName(name());
   components_.push_back(std::move(c));
   ++componentsVersion_;
+  ++componentsRevision_;
   World::Current().OnComponentAttached(this, p);
   return p;
 }
@@ -74,6 +75,7 @@ void GameObject::RemoveComponent(Component* c) {
   if (it != components_.end()) {
     components_.erase(it);
     ++componentsVersion_;
+    ++componentsRevision_;
   }
 }
 

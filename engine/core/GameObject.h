@@ -46,9 +46,11 @@ class GameObject : public Object {
   Component* AttachComponent(std::unique_ptr<Component> c);
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
-  // Bumped whenever a component is added to or removed from any object, so that what is
-  // worked out from an object's components can be kept until it changes.
+  // Bumped whenever a component is added to or removed from any object (componentsVersion) or
+  // this one (componentsRevision), so that what is worked out from components can be kept
+  // until they change.
   static uint64_t componentsVersion() { return componentsVersion_; }
+  uint32_t componentsRevision() const { return componentsRevision_; }
 
   template <class T>
   T* GetComponent() const {
@@ -91,6 +93,7 @@ class GameObject : public Object {
   void OnParentChanged();
   std::vector<std::unique_ptr<Component>> components_;  // [0] is the Transform
   static inline uint64_t componentsVersion_ = 0;
+  uint32_t componentsRevision_ = 0;
   Transform* transform_ = nullptr;
   int layer_ = 0;
   std::string tag_ = "Untagged";

@@ -66,7 +66,7 @@ PlaceKey KeyOf(const RectTransform* rt, const Transform& t, bool driven) {
 struct Node {
   Ref<GameObject> go;
   GameObject* raw = nullptr;
-  size_t componentCount = 0;
+  uint32_t componentsRevision = ~0u;  // none gathered yet
   bool hasRect = false;
   Ref<RectTransform> rt;
   std::vector<Ref<CanvasGroup>> groups;
@@ -85,7 +85,7 @@ struct Node {
 };
 
 bool ComponentsCurrent(const Node& n, const GameObject* go) {
-  if (go->components().size() != n.componentCount) return false;
+  if (go->componentsRevision() != n.componentsRevision) return false;
   if (n.hasRect && !n.rt) return false;
   for (auto& r : n.groups)
     if (!r) return false;
@@ -97,7 +97,7 @@ bool ComponentsCurrent(const Node& n, const GameObject* go) {
 }
 
 void GatherComponents(Node& n, const GameObject* go) {
-  n.componentCount = go->components().size();
+  n.componentsRevision = go->componentsRevision();
   n.rt = nullptr;
   n.hasRect = false;
   n.groups.clear();

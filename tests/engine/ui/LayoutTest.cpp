@@ -283,6 +283,8 @@ TEST_F(UITest, KeptLayoutMatchesAFreshOneAfterEveryKindOfChange) {
   bar->transform()->SetLocalScale({0.01f, 0.01f, 0.01f});
   GameObject* fill = MakeWidget(bar, "Fill", {0, 0}, {0, 0});
   RT(fill)->Stretch();
+  GameObject* swap = MakeWidget(hud, "Swap", {-100, 300}, {40, 40}, false);
+  Behaviour* untracked = nullptr;
   auto* fillImage = fill->GetComponent<ui::Image>();
   fillImage->type = ui::ImageType::Filled;
   fillImage->fillMethod = ui::FillMethod::Horizontal;
@@ -309,6 +311,8 @@ TEST_F(UITest, KeptLayoutMatchesAFreshOneAfterEveryKindOfChange) {
       {"plain object moved", [&] { plain->transform()->SetLocalPosition({40, -60, 0}); }},
       {"graphic added and another disabled", [&] { plain->AddComponent<ui::Image>(), underPlain->GetComponent<ui::Image>()->SetEnabled(false); }},
       {"graphic component destroyed", [&] { Destroy(panel->GetComponent<ui::Image>()); }},
+      {"a component the UI does not read added", [&] { untracked = swap->AddComponent<Behaviour>(); }},
+      {"it swapped for a graphic at once (as many components as before)", [&] { world().DestroyImmediate(untracked), swap->AddComponent<ui::Image>(); }},
       {"text", [&] { label->text = "345"; }},
       {"text colour", [&] { label->color = {1, 0, 0, 1}; }},
       {"text rect", [&] { RT(label->gameObject())->sizeDelta = {20, 200}; }},
