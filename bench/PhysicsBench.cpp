@@ -1,8 +1,8 @@
 // Cost of one fixed physics step with as many ray casts as bodies, through the engine's physics
 // layer and through a plain Bullet loop doing the same work in the same run (forces, rays, the
 // step, reading every pose back and walking the contacts), and their ratio. The plain loop
-// takes the engine's closed-form capsule and sphere pairs too, so that the ratio is the cost
-// of the layer itself, not of a different narrowphase.
+// takes the engine's closed-form capsule and sphere pairs and its number of solver passes too,
+// so that the ratio is the cost of the layer itself, not of a different narrowphase or solver.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -91,6 +91,7 @@ struct PlainScene {
   explicit PlainScene(int n) {
     sc::narrow::Register(dispatcher);
     world.setGravity(btVector3(0, -9.81f, 0));
+    world.getSolverInfo().m_numIterations = 6;  // the engine's solver passes
     ground.setCollisionShape(&groundShape);
     ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
     ground.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);

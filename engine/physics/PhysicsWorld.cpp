@@ -24,6 +24,10 @@ constexpr float kMaxRay = 1e5f;
 // a few seconds, simulated to the end; half a second of stillness is plenty to tell a body at
 // rest from one at the top of a bounce, and any push, hit or contact with a moving body wakes it.
 constexpr float kSleepAfter = 0.5f;
+// Passes of the contact and joint solver per step. Bullet's default is 10; the game's bodies
+// and ragdolls were tuned on a solver of 6, and warm starting carries most of the impulses over
+// from the step before, so more passes change nothing a player sees.
+constexpr int kSolverIterations = 6;
 
 PhysObject* PO(const btCollisionObject* o) { return o ? static_cast<PhysObject*>(o->getUserPointer()) : nullptr; }
 
@@ -114,6 +118,22 @@ bool BoxesOverlap(const btTransform& ta, const btVector3& ha, const btTransform&
   return true;
 }
 
+// Bullet's world with one change: the step refreshes the boxes of the dynamic bodies it moves
+// and of nothing else. Static colliders, triggers and kinematic bodies move only when their
+// transform does, and SyncTransforms refreshes their box then; Bullet would refresh every
+// kinematic body and trigger at every step (they never sleep), and a box refreshed keeps its
+// object among the broadphase's moving ones, paired again at every step.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* b = m_nonStaticRigidBodies[i];
+      if (b->isActive() && !b->isStaticOrKinematicObject()) updateSingleAabb(b);
+    }
+  }
+};
+
 }  // namespace
 
 void PhysicsWorld::TriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
@@ -147,16 +167,14 @@ PhysicsWorld::PhysicsWorld() {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   world_->setGravity(ToBt(gravity_));
-  // Only awake objects get their boxes refreshed by the step: static ones move only through
-  // SyncTransforms, which refreshes them.
-  world_->setForceUpdateAllAabbs(false);
   filter_ = std::make_unique<LayerFilter>(this);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   dispatcher_->setNearCallback(&NearCallback);
   narrow::Register(*dispatcher_);
   gDeactivationTime = kSleepAfter;
+  world_->getSolverInfo().m_numIterations = kSolverIterations;
   g_current = this;
 }
 

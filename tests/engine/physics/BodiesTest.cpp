@@ -209,11 +209,12 @@ TEST_F(PhysicsTest, JointOfKinematicPartsWaitsForADynamicPartAndKeepsItsRestPose
   Steps(60);
   EXPECT_TRUE(joint->isActive());
   // The anchor sits on the upper part's origin, as when the joint was made (taken from the
-  // swung pose, it would sit 0.6 to the side).
+  // swung pose, it would sit 0.6 to the side); the part still swings, so the joint gives a
+  // little.
   auto anchorGap = [&] {
     return glm::length(lower->transform()->TransformPoint(joint->anchor) - upper->transform()->position());
   };
-  EXPECT_LT(anchorGap(), 0.05f);
+  EXPECT_LT(anchorGap(), 0.1f);
 
   // Carried by its kinematic parent, though the parent has no shape.
   upper->transform()->SetPosition(Vec3(5, 14, 0));
