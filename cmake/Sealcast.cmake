@@ -2,9 +2,11 @@
 
 # Unity builds (SC_UNITY) compile a target's sources in batches, so file-local helpers of the
 # same name in two files of a target clash. These files keep their own translation unit; a file
-# that clashes with another is added here (or its helper renamed).
+# that clashes with another is added here (or its helper renamed), and so is a file that must not
+# see the name macros of another (the SDL and GL tables).
 set(SC_UNITY_ALONE
   engine/platform/Device.cpp engine/platform/Haptics.cpp engine/platform/Keyboard.cpp
+  engine/render/SdlApi.cpp engine/render/GLApi.cpp
   engine/platform/LocalNotifications.cpp src/effects/Rock.cpp src/effects/Storm.cpp
   src/enemies/Enemy.cpp src/enemies/Ninja.cpp src/menus/MenuHome.cpp src/services/KXRatePopup.cpp
   src/services/MmpManager.cpp src/services/PlatformServices.cpp src/services/RequestManager.cpp

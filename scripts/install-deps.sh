@@ -5,7 +5,7 @@ set -euo pipefail
 
 PKGS=(
   build-essential cmake ninja-build pkg-config ccache git lld
-  libsdl2-dev libepoxy-dev libgl1-mesa-dri libglx-mesa0 mesa-utils-bin
+  libsdl2-dev libgl1-mesa-dri libglx-mesa0 mesa-utils-bin
   libbullet-dev librecast-dev
   libopenal-dev libstb-dev
   libglm-dev nlohmann-json3-dev

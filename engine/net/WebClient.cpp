@@ -1,13 +1,91 @@
 #include "engine/net/WebClient.h"
 
+// The type-checking wrappers are macros of the function names, which the table below reuses.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cctype>
+#include <future>
 #include <mutex>
 
 #include "engine/core/Log.h"
 
 namespace sc {
+
+namespace {
+
+// libcurl and the thirty libraries it pulls in (TLS, Kerberos, LDAP, ...) are loaded on a thread
+// of their own when the first client is made, not by the dynamic loader at start: a process that
+// never goes on line does not pay for them, and one that does loads them beside its start-up.
+#define SC_CURL_FUNCTIONS(X)                                                                               \
+  X(curl_global_init) X(curl_multi_init) X(curl_multi_cleanup) X(curl_multi_add_handle)                   \
+  X(curl_multi_remove_handle) X(curl_multi_perform) X(curl_multi_info_read) X(curl_easy_init)             \
+  X(curl_easy_setopt) X(curl_easy_getinfo) X(curl_easy_cleanup) X(curl_easy_strerror) X(curl_slist_append) \
+  X(curl_slist_free_all) X(curl_url) X(curl_url_set) X(curl_url_get) X(curl_url_cleanup) X(curl_free)
+
+struct CurlApi {
+#define SC_CURL_MEMBER(name) decltype(&::name) name = nullptr;
+  SC_CURL_FUNCTIONS(SC_CURL_MEMBER)
+#undef SC_CURL_MEMBER
+};
+
+// Null when the library or one of its functions is missing (logged once, by the main thread).
+const CurlApi* LoadCurl(std::string& why) {
+  void* lib = dlopen("libcurl.so.4", RTLD_LAZY | RTLD_LOCAL);
+  if (!lib) {
+    const char* e = dlerror();
+    why = e ? e : "libcurl.so.4 not found";
+    return nullptr;
+  }
+  static CurlApi api;
+#define SC_CURL_LOAD(name)                                                \
+  api.name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name));      \
+  if (!api.name) {                                                        \
+    why = "libcurl.so.4 has no " #name;                                   \
+    return nullptr;                                                       \
+  }
+  SC_CURL_FUNCTIONS(SC_CURL_LOAD)
+#undef SC_CURL_LOAD
+  if (api.curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+    why = "libcurl could not be initialised";
+    return nullptr;
+  }
+  return &api;
+}
+
+struct CurlLoad {
+  const CurlApi* api = nullptr;
+  std::string why;
+};
+
+std::shared_future<CurlLoad>& CurlFuture() {
+  static std::shared_future<CurlLoad> f = std::async(std::launch::async, [] {
+                                            CurlLoad l;
+                                            l.api = LoadCurl(l.why);
+                                            return l;
+                                          }).share();
+  return f;
+}
+
+const CurlApi* g_curl = nullptr;  // set on the main thread once the load is over
+bool g_curlDone = false;
+const CurlApi& C() { return *g_curl; }
+
+// Starts the load (first call). True once it is over (g_curl is then the library, or null when
+// it could not be loaded); `wait` blocks until then.
+bool CurlLoaded(bool wait) {
+  if (g_curlDone) return true;
+  auto& f = CurlFuture();
+  if (!wait && f.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+  const CurlLoad& l = f.get();
+  g_curlDone = true;
+  g_curl = l.api;
+  if (!g_curl) Log::Error("net: the web library could not be loaded (" + l.why + "); every web request fails");
+  return true;
+}
+
+}  // namespace
 
 struct WebClient::Request {
   WebRequestId id = 0;
@@ -26,11 +104,6 @@ namespace {
 
 CURLM* Multi(void* m) { return static_cast<CURLM*>(m); }
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 size_t OnData(char* data, size_t size, size_t count, void* user) {
   auto* r = static_cast<WebClient::Request*>(user);
   const size_t n = size * count;
@@ -44,19 +117,19 @@ size_t OnData(char* data, size_t size, size_t count, void* user) {
 
 // Checks scheme and host; on success `safe` is the URL as it may appear in logs.
 bool CheckUrl(const std::string& url, std::string& safe, std::string& error) {
-  CURLU* u = curl_url();
+  CURLU* u = C().curl_url();
   bool ok = false;
-  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+  if (C().curl_url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
     error = "malformed URL";
   } else {
     char* scheme = nullptr;
     char* host = nullptr;
     char* port = nullptr;
     char* path = nullptr;
-    curl_url_get(u, CURLUPART_SCHEME, &scheme, 0);
-    curl_url_get(u, CURLUPART_HOST, &host, 0);
-    curl_url_get(u, CURLUPART_PORT, &port, 0);
-    curl_url_get(u, CURLUPART_PATH, &path, 0);
+    C().curl_url_get(u, CURLUPART_SCHEME, &scheme, 0);
+    C().curl_url_get(u, CURLUPART_HOST, &host, 0);
+    C().curl_url_get(u, CURLUPART_PORT, &port, 0);
+    C().curl_url_get(u, CURLUPART_PATH, &path, 0);
     const std::string s = scheme ? scheme : "";
     if (s != "http" && s != "https") {
       error = "only http and https URLs are accepted";
@@ -66,12 +139,12 @@ bool CheckUrl(const std::string& url, std::string& safe, std::string& error) {
       safe = s + "://" + host + (port ? std::string(":") + port : "") + (path ? path : "");
       ok = true;
     }
-    curl_free(scheme);
-    curl_free(host);
-    curl_free(port);
-    curl_free(path);
+    C().curl_free(scheme);
+    C().curl_free(host);
+    C().curl_free(port);
+    C().curl_free(path);
   }
-  curl_url_cleanup(u);
+  C().curl_url_cleanup(u);
   return ok;
 }
 
@@ -88,14 +161,17 @@ std::unique_ptr<WebClient> g_main;
 
 }  // namespace
 
-WebClient::WebClient() {
-  GlobalInit();
-  multi_ = curl_multi_init();
-}
+WebClient::WebClient() { Ready(); }
 
 WebClient::~WebClient() {
   CancelAll();
-  curl_multi_cleanup(Multi(multi_));
+  if (multi_) C().curl_multi_cleanup(Multi(multi_));
+}
+
+bool WebClient::Ready() {
+  if (!CurlLoaded(false)) return false;
+  if (!multi_ && g_curl) multi_ = C().curl_multi_init();
+  return true;
 }
 
 WebRequestId WebClient::Get(const std::string& url, const WebHeaders& headers, WebCallback callback) {
@@ -110,10 +186,24 @@ WebRequestId WebClient::Post(const std::string& url, const std::string& body, co
 WebRequestId WebClient::Start(const char* method, const std::string& url, const std::string* body,
                               const WebHeaders& headers, WebCallback callback) {
   const WebRequestId id = nextId_++;
+  if (!Ready()) {
+    queued_.push_back({id, method, url, body != nullptr, body ? *body : std::string(), headers, std::move(callback)});
+    return id;
+  }
+  Launch(id, method, url, body, headers, std::move(callback));
+  return id;
+}
+
+void WebClient::Launch(WebRequestId id, const char* method, const std::string& url, const std::string* body,
+                       const WebHeaders& headers, WebCallback callback) {
+  if (!multi_) {
+    Reject(id, std::move(callback), Str(method, " failed: no web library"));
+    return;
+  }
   std::string safe, error;
   if (!CheckUrl(url, safe, error)) {
     Reject(id, std::move(callback), Str(method, " refused: ", error));
-    return id;
+    return;
   }
   auto r = std::make_unique<Request>();
   r->id = id;
@@ -123,54 +213,54 @@ WebRequestId WebClient::Start(const char* method, const std::string& url, const 
   bool hasExpect = false;
   for (auto& [name, value] : headers) {
     if (name.empty() || name.find(':') != std::string::npos || HasLineBreak(name) || HasLineBreak(value)) {
-      curl_slist_free_all(r->headers);
+      C().curl_slist_free_all(r->headers);
       Reject(id, std::move(r->callback), Str(method, " ", safe, " refused: malformed header"));
-      return id;
+      return;
     }
     if (SameHeaderName(name, "Expect")) hasExpect = true;
     // "Name;" is curl's way to send a header with an empty value.
     const std::string line = value.empty() ? name + ";" : name + ": " + value;
-    r->headers = curl_slist_append(r->headers, line.c_str());
+    r->headers = C().curl_slist_append(r->headers, line.c_str());
   }
   // No "100-continue" round trip before a body.
-  if (body && !hasExpect) r->headers = curl_slist_append(r->headers, "Expect:");
+  if (body && !hasExpect) r->headers = C().curl_slist_append(r->headers, "Expect:");
 
-  CURL* e = curl_easy_init();
+  CURL* e = C().curl_easy_init();
   r->easy = e;
-  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(e, CURLOPT_PRIVATE, r.get());
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->error);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnData);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, r.get());
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocols(url));
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  C().curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+  C().curl_easy_setopt(e, CURLOPT_PRIVATE, r.get());
+  C().curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->error);
+  C().curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnData);
+  C().curl_easy_setopt(e, CURLOPT_WRITEDATA, r.get());
+  C().curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  C().curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  C().curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocols(url));
+  C().curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
   // A redirected POST stays a POST with its body (curl would send a GET after 301, 302, 303).
-  curl_easy_setopt(e, CURLOPT_POSTREDIR, long(CURL_REDIR_POST_ALL));
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_);
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, totalTimeoutMs_);
-  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // whatever this libcurl can decode
-  curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-  curl_easy_setopt(e, CURLOPT_USERAGENT, "Sealcast");
-  if (r->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, r->headers);
+  C().curl_easy_setopt(e, CURLOPT_POSTREDIR, long(CURL_REDIR_POST_ALL));
+  C().curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+  C().curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  C().curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  C().curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_);
+  C().curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, totalTimeoutMs_);
+  C().curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // whatever this libcurl can decode
+  C().curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  C().curl_easy_setopt(e, CURLOPT_USERAGENT, "Sealcast");
+  if (r->headers) C().curl_easy_setopt(e, CURLOPT_HTTPHEADER, r->headers);
   if (body) {
     r->body = *body;
-    curl_easy_setopt(e, CURLOPT_POST, 1L);
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r->body.size()));
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, r->body.data());
+    C().curl_easy_setopt(e, CURLOPT_POST, 1L);
+    C().curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r->body.size()));
+    C().curl_easy_setopt(e, CURLOPT_POSTFIELDS, r->body.data());
   }
-  if (curl_multi_add_handle(Multi(multi_), e) != CURLM_OK) {
+  if (C().curl_multi_add_handle(Multi(multi_), e) != CURLM_OK) {
     WebCallback cb = std::move(r->callback);
     Release(r.get());
     Reject(id, std::move(cb), Str(method, " ", safe, " could not be started"));
-    return id;
+    return;
   }
   active_.emplace(id, std::move(r));
-  return id;
+  return;
 }
 
 const char* WebClient::RedirectProtocols(const std::string& url) {
@@ -189,22 +279,22 @@ void WebClient::Reject(WebRequestId id, WebCallback callback, std::string error)
 
 void WebClient::Release(Request* r) {
   if (r->easy) {
-    curl_multi_remove_handle(Multi(multi_), r->easy);
-    curl_easy_cleanup(r->easy);
+    C().curl_multi_remove_handle(Multi(multi_), r->easy);
+    C().curl_easy_cleanup(r->easy);
     r->easy = nullptr;
   }
-  curl_slist_free_all(r->headers);
+  C().curl_slist_free_all(r->headers);
   r->headers = nullptr;
 }
 
 void WebClient::Finish(Request* r, int code) {
   WebResponse res;
-  curl_easy_getinfo(r->easy, CURLINFO_RESPONSE_CODE, &res.status);
+  C().curl_easy_getinfo(r->easy, CURLINFO_RESPONSE_CODE, &res.status);
   res.body = std::move(r->response);
   if (code != CURLE_OK) {
     if (!r->tooLarge) res.status = 0;  // no complete answer
     res.error = r->tooLarge ? Str("response larger than ", kMaxResponseBytes, " bytes")
-                            : (r->error[0] ? std::string(r->error) : curl_easy_strerror(CURLcode(code)));
+                            : (r->error[0] ? std::string(r->error) : C().curl_easy_strerror(CURLcode(code)));
     res.body.clear();
   } else if (res.status < 200 || res.status > 299) {
     res.error = Str("HTTP status ", res.status);
@@ -220,14 +310,24 @@ void WebClient::Finish(Request* r, int code) {
 }
 
 int WebClient::Poll() {
-  int running = 0;
-  curl_multi_perform(Multi(multi_), &running);
-  int left = 0;
-  while (CURLMsg* m = curl_multi_info_read(Multi(multi_), &left)) {
-    if (m->msg != CURLMSG_DONE) continue;
-    Request* r = nullptr;
-    curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &r);
-    if (r) Finish(r, m->data.result);
+  if (!queued_.empty()) {
+    CurlLoaded(true);
+    Ready();
+    for (auto q = std::move(queued_); !q.empty(); q.pop_front()) {
+      Queued& r = q.front();
+      Launch(r.id, r.method, r.url, r.hasBody ? &r.body : nullptr, r.headers, std::move(r.callback));
+    }
+  }
+  if (multi_) {
+    int running = 0;
+    C().curl_multi_perform(Multi(multi_), &running);
+    int left = 0;
+    while (CURLMsg* m = C().curl_multi_info_read(Multi(multi_), &left)) {
+      if (m->msg != CURLMSG_DONE) continue;
+      Request* r = nullptr;
+      C().curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &r);
+      if (r) Finish(r, m->data.result);
+    }
   }
   // Only what finished so far: callbacks that start requests do not extend this loop.
   int delivered = 0;
@@ -254,6 +354,11 @@ bool WebClient::Cancel(WebRequestId id) {
       finished_.erase(f);
       return true;
     }
+  for (auto q = queued_.begin(); q != queued_.end(); ++q)
+    if (q->id == id) {
+      queued_.erase(q);
+      return true;
+    }
   return false;
 }
 
@@ -261,9 +366,10 @@ void WebClient::CancelAll() {
   for (auto& [id, r] : active_) Release(r.get());
   active_.clear();
   finished_.clear();
+  queued_.clear();
 }
 
-size_t WebClient::Pending() const { return active_.size() + finished_.size(); }
+size_t WebClient::Pending() const { return active_.size() + finished_.size() + queued_.size(); }
 
 void WebClient::SetTimeouts(long connectMs, long totalMs) {
   connectTimeoutMs_ = connectMs > 0 ? connectMs : kDefaultConnectTimeoutMs;

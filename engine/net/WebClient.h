@@ -7,6 +7,10 @@
 // requests, and requests still in flight when their client is destroyed (engine shutdown), are
 // dropped without calling their callback. Only http and https URLs are accepted; TLS peers and
 // host names are always verified. Main thread only.
+//
+// libcurl is loaded on a thread of its own when the first client is made. Requests made before
+// it is there wait in the client; the next Poll() waits for the load (a few milliseconds, once)
+// and starts them. Without the library every request fails, with one log line.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -78,9 +82,22 @@ class WebClient {
     WebCallback callback;
     WebResponse response;
   };
+  // A request made while the library was still loading.
+  struct Queued {
+    WebRequestId id;
+    const char* method;
+    std::string url;
+    bool hasBody;
+    std::string body;
+    WebHeaders headers;
+    WebCallback callback;
+  };
 
   WebRequestId Start(const char* method, const std::string& url, const std::string* body, const WebHeaders& headers,
                      WebCallback callback);
+  void Launch(WebRequestId id, const char* method, const std::string& url, const std::string* body,
+              const WebHeaders& headers, WebCallback callback);
+  bool Ready();  // the library is loaded (or known to be missing) and the multi handle made
   void Reject(WebRequestId id, WebCallback callback, std::string error);
   void Finish(Request* request, int curlCode);
   void Release(Request* request);
@@ -88,6 +105,7 @@ class WebClient {
   void* multi_ = nullptr;  // CURLM*
   std::unordered_map<WebRequestId, std::unique_ptr<Request>> active_;
   std::deque<Finished> finished_;
+  std::deque<Queued> queued_;
   WebRequestId nextId_ = 1;
   long connectTimeoutMs_ = kDefaultConnectTimeoutMs;
   long totalTimeoutMs_ = kDefaultTotalTimeoutMs;

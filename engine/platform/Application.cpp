@@ -1,6 +1,6 @@
 #include "engine/platform/Application.h"
 
-#include <SDL.h>
+#include "engine/render/SdlApi.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "engine/platform/Haptics.h"
 
-#include <SDL.h>
+#include "engine/render/SdlApi.h"
 
 #include "engine/core/Log.h"
 

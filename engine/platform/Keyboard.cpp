@@ -1,6 +1,6 @@
 #include "engine/platform/Keyboard.h"
 
-#include <SDL.h>
+#include "engine/render/SdlApi.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,8 +2,8 @@
 // then blended meshes back to front, then sprites, lines and particles, then full-screen
 // sprites, then the Draw2D queue — and shows the frame. Without a window it only empties the
 // 2D queue (the null renderer).
-#include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/GLApi.h"
+#include "engine/render/SdlApi.h"
 
 #include <algorithm>
 #include <cstring>

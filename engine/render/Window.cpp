@@ -2,8 +2,6 @@
 // events into pointer events, tracks the drawable size. Headless it opens nothing.
 #include "engine/render/Window.h"
 
-#include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,7 +15,9 @@
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Log.h"
 #include "engine/input/Pointer.h"
+#include "engine/render/GLApi.h"
 #include "engine/render/Screen.h"
+#include "engine/render/SdlApi.h"
 
 namespace sc {
 
@@ -88,6 +88,14 @@ Vec2 Window::FitToDisplay(const Vec2& wanted, const Vec2& display) {
 
 namespace {
 
+// The context's version as major * 10 + minor (0 before 3.0, which has no such query).
+int GLVersion() {
+  GLint major = 0, minor = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  glGetIntegerv(GL_MINOR_VERSION, &minor);
+  return major * 10 + minor;
+}
+
 class WindowSystem : public EngineSystem {
  public:
   const char* name() const override { return "Window"; }
@@ -97,6 +105,11 @@ class WindowSystem : public EngineSystem {
     Screen::SetSize(config.windowWidth, config.windowHeight);
     Window::ResetState();
     if (config.headless) return;
+    std::string why;
+    if (!sdl::Load(why)) {
+      Log::Error(Str("no window: SDL could not be loaded (", why, "); drawing nothing"));
+      return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       Log::Error(Str("no window: SDL could not start video (", SDL_GetError(), "); drawing nothing"));
       return;
@@ -127,8 +140,12 @@ class WindowSystem : public EngineSystem {
       return;
     }
     g_context = SDL_GL_CreateContext(g_window);
-    if (!g_context || epoxy_gl_version() < 33) {
-      Log::Error(Str("no OpenGL 3.3 core context (", g_context ? "version too old" : SDL_GetError(), "); drawing nothing"));
+    const char* problem = nullptr;
+    if (!g_context) problem = SDL_GetError();
+    else if (!gl::Load(why)) problem = why.c_str();
+    else if (GLVersion() < 33) problem = "version too old";
+    if (problem) {
+      Log::Error(Str("no OpenGL 3.3 core context (", problem, "); drawing nothing"));
       if (g_context) SDL_GL_DeleteContext(g_context);
       g_context = nullptr;
       SDL_DestroyWindow(g_window);
