@@ -76,6 +76,7 @@ const AnimatorState* Animator::state() const {
 void Animator::Bind() {
   bound_ = controller.get();
   bindings_.clear();
+  leaving_.clear();
   state_ = -1;
   ResetParameters();
   if (!bound_ || bound_->states.empty()) return;
@@ -95,6 +96,14 @@ void Animator::Bind() {
       }
     }
     bindings_.push_back(std::move(b));
+  }
+  leaving_.resize(bound_->states.size());
+  for (const AnimatorTransition& t : bound_->transitions) {
+    if (t.from >= 0) {
+      if (t.from < int(leaving_.size())) leaving_[size_t(t.from)].push_back(&t);
+    } else {
+      for (auto& l : leaving_) l.push_back(&t);
+    }
   }
   Enter(bound_->defaultState, 0);
 }
@@ -265,7 +274,8 @@ void Animator::Consume(const AnimatorTransition& t) {
 }
 
 bool Animator::TryImmediateTransition() {
-  for (auto& t : bound_->transitions) {
+  for (const AnimatorTransition* tp : Leaving()) {
+    const AnimatorTransition& t = *tp;
     if (!Usable(t) || !ConditionsHold(t)) continue;
     if (t.hasExitTime) {
       const AnimatorState* st = state();
@@ -357,7 +367,8 @@ void Animator::Step(float dt) {
     const AnimatorTransition* exitT = nullptr;
     float at = std::numeric_limits<float>::infinity();
     if (switchesLeft > 0) {
-      for (auto& t : bound_->transitions) {
+      for (const AnimatorTransition* tp : Leaving()) {
+        const AnimatorTransition& t = *tp;
         if (!t.hasExitTime || !Usable(t) || !ConditionsHold(t)) continue;
         float c = ExitCrossing(t, stateTime_);
         if (c < at) {

@@ -86,6 +86,7 @@ class Animator : public Behaviour {
     Quat lastQuat{1, 0, 0, 0};
   };
   const AnimatorState* state() const;
+  const std::vector<const AnimatorTransition*>& Leaving() const { return leaving_[size_t(state_)]; }
   void Bind();
   void EnsureBound() const;
   bool TryImmediateTransition();
@@ -107,6 +108,9 @@ class Animator : public Behaviour {
   AnimatorController* bound_ = nullptr;
   std::vector<Value> values_;
   std::vector<std::vector<Binding>> bindings_;  // per state, per curve
+  // Per state, the transitions that may leave it (from "any" or from it), in the controller's
+  // order: a step tries only these instead of every transition of the controller.
+  std::vector<std::vector<const AnimatorTransition*>> leaving_;
   int state_ = -1;
   float stateTime_ = 0;
   uint64_t switches_ = 0;  // bumped on every state change

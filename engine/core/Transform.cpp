@@ -95,9 +95,23 @@ Vec3 Transform::lossyScale() const {
 }
 
 Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.0f)); }
-Vec3 Transform::InverseTransformPoint(const Vec3& p) const { return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(p, 1.0f)); }
+// The world matrix is affine (a product of translations, rotations and scales): its inverse is
+// the inverse of its 3 x 3 part, with the translation taken back through it. A third of the
+// work of a general 4 x 4 inverse, which a body's pose written back each step pays per parent.
+Mat4 Transform::worldToLocalMatrix() const {
+  const Mat4& m = localToWorldMatrix();
+  const glm::mat3 inv = glm::inverse(glm::mat3(m));
+  Mat4 r(inv);
+  r[3] = Vec4(-(inv * Vec3(m[3])), 1.0f);
+  return r;
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
+  const Mat4& m = localToWorldMatrix();
+  return glm::inverse(glm::mat3(m)) * (p - Vec3(m[3]));
+}
 Vec3 Transform::TransformVector(const Vec3& v) const { return Vec3(localToWorldMatrix() * Vec4(v, 0.0f)); }
-Vec3 Transform::InverseTransformVector(const Vec3& v) const { return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(v, 0.0f)); }
+Vec3 Transform::InverseTransformVector(const Vec3& v) const { return glm::inverse(glm::mat3(localToWorldMatrix())) * v; }
 
 void Transform::Translate(const Vec3& v, Space relativeTo) {
   if (relativeTo == Space::Self) SetPosition(position() + TransformDirection(v));

@@ -43,7 +43,7 @@ class Transform : public Component {
   void SetForward(const Vec3& f) { SetRotation(math::LookRotation(f)); }
 
   const Mat4& localToWorldMatrix() const;
-  Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+  Mat4 worldToLocalMatrix() const;
   Vec3 TransformPoint(const Vec3& p) const;
   Vec3 InverseTransformPoint(const Vec3& p) const;
   Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
