@@ -115,6 +115,7 @@ void Animator::Rebind() {
 
 void Animator::ResetParameters() {
   values_.clear();
+  ++valuesVersion_;
   if (!bound_) return;
   for (auto& p : bound_->parameters) values_.push_back(Value{p.defaultFloat, p.defaultInt, p.defaultBool});
 }
@@ -189,23 +190,23 @@ int Animator::Param(const std::string& name, AnimatorParameterType type, const c
 
 void Animator::SetTrigger(const std::string& name) {
   int i = Param(name, AnimatorParameterType::Trigger, "SetTrigger");
-  if (i >= 0) values_[size_t(i)].b = true;
+  if (i >= 0) values_[size_t(i)].b = true, ++valuesVersion_;
 }
 void Animator::ResetTrigger(const std::string& name) {
   int i = Param(name, AnimatorParameterType::Trigger, "ResetTrigger");
-  if (i >= 0) values_[size_t(i)].b = false;
+  if (i >= 0) values_[size_t(i)].b = false, ++valuesVersion_;
 }
 void Animator::SetBool(const std::string& name, bool v) {
   int i = Param(name, AnimatorParameterType::Bool, "SetBool");
-  if (i >= 0) values_[size_t(i)].b = v;
+  if (i >= 0) values_[size_t(i)].b = v, ++valuesVersion_;
 }
 void Animator::SetFloat(const std::string& name, float v) {
   int i = Param(name, AnimatorParameterType::Float, "SetFloat");
-  if (i >= 0) values_[size_t(i)].f = v;
+  if (i >= 0) values_[size_t(i)].f = v, ++valuesVersion_;
 }
 void Animator::SetInteger(const std::string& name, int v) {
   int i = Param(name, AnimatorParameterType::Int, "SetInteger");
-  if (i >= 0) values_[size_t(i)].i = v;
+  if (i >= 0) values_[size_t(i)].i = v, ++valuesVersion_;
 }
 bool Animator::GetBool(const std::string& name) const {
   EnsureBound();
@@ -269,11 +270,15 @@ float Animator::ExitCrossing(const AnimatorTransition& t, float from) const {
 }
 
 void Animator::Consume(const AnimatorTransition& t) {
+  ++valuesVersion_;
   for (auto& c : t.conditions)
     if (bound_->parameters[size_t(c.parameter)].type == AnimatorParameterType::Trigger) values_[size_t(c.parameter)].b = false;
 }
 
 bool Animator::TryImmediateTransition() {
+  // Nothing that decides it (the state, the parameters) changed since the last look found none.
+  if (quiet_ && quietSwitches_ == switches_ && quietValues_ == valuesVersion_) return false;
+  bool waitsForTime = false;
   for (const AnimatorTransition* tp : Leaving()) {
     const AnimatorTransition& t = *tp;
     if (!Usable(t) || !ConditionsHold(t)) continue;
@@ -283,12 +288,18 @@ bool Animator::TryImmediateTransition() {
       const float len = clip ? clip->length : 0;
       // Non-looping states stay past their exit time; looping ones wait for the next pass.
       bool reached = len <= 0 || (!st->loop && stateTime_ >= t.exitTime * len);
-      if (!reached) continue;
+      if (!reached) {
+        waitsForTime = waitsForTime || !st->loop;
+        continue;
+      }
     }
     Consume(t);
     Enter(t.to, t.duration);
     return true;
   }
+  quiet_ = !waitsForTime;
+  quietSwitches_ = switches_;
+  quietValues_ = valuesVersion_;
   return false;
 }
 

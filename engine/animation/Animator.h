@@ -114,6 +114,12 @@ class Animator : public Behaviour {
   int state_ = -1;
   float stateTime_ = 0;
   uint64_t switches_ = 0;  // bumped on every state change
+  uint64_t valuesVersion_ = 0;  // bumped on every write of a parameter
+  // The last look for an immediate transition found none, at these versions, and none waited
+  // for the playhead: until one of them moves the answer stays no.
+  bool quiet_ = false;
+  uint64_t quietSwitches_ = 0;
+  uint64_t quietValues_ = 0;
   bool firstWindow_ = true;  // the next event window includes its start (time of entry)
   float blendDuration_ = 0;
   float blendElapsed_ = 0;
