@@ -5,10 +5,17 @@
 namespace sc::math {
 
 Quat FromEuler(const Vec3& d) {
-  Quat qx = glm::angleAxis(d.x * kDeg2Rad, Vec3(1, 0, 0));
-  Quat qy = glm::angleAxis(d.y * kDeg2Rad, Vec3(0, 1, 0));
-  Quat qz = glm::angleAxis(d.z * kDeg2Rad, Vec3(0, 0, 1));
-  return glm::normalize(qy * qx * qz);
+  // qy * qx * qz (z first, then x, then y) multiplied out over the half angles: animators and
+  // rotation tweens turn Euler angles into quaternions for every bone and frame.
+  const float hx = d.x * kDeg2Rad * 0.5f, hy = d.y * kDeg2Rad * 0.5f, hz = d.z * kDeg2Rad * 0.5f;
+  const float sx = std::sin(hx), cx = std::cos(hx);
+  const float sy = std::sin(hy), cy = std::cos(hy);
+  const float sz = std::sin(hz), cz = std::cos(hz);
+  const Quat q(cy * cx * cz + sy * sx * sz,   // w
+               cy * sx * cz + sy * cx * sz,   // x
+               sy * cx * cz - cy * sx * sz,   // y
+               cy * cx * sz - sy * sx * cz);  // z
+  return glm::normalize(q);
 }
 
 static float Wrap360(float a) {
