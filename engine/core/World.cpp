@@ -209,10 +209,12 @@ void World::Unregister(Behaviour* b) {
     if (i < l.list.size() && l.list[i] == b) {
       l.list[i] = nullptr;
       ++l.holes;
+      l.firstHole = std::min(l.firstHole, i);
     }
   }
   behaviours_[size_t(b->listIndex_)] = nullptr;
   behaviourFlags_[size_t(b->listIndex_)] = 0;
+  behaviourFirstHole_ = std::min(behaviourFirstHole_, size_t(b->listIndex_));
   b->listIndex_ = -1;
   ++behaviourHoles_;
 }
@@ -529,9 +531,11 @@ void World::RunEndOfFrame() {
     for (auto& h : list)
       if (h->ptr) DestroyImmediate(h->ptr);
   }
+  // Closing the holes moves only what lies after the first one: a frame that destroys a few
+  // new effects leaves the thousands of older behaviours (and their cache lines) alone.
   if (behaviourHoles_ > 0) {
-    size_t w = 0;
-    for (size_t r = 0; r < behaviours_.size(); ++r) {
+    size_t w = std::min(behaviourFirstHole_, behaviours_.size());
+    for (size_t r = w; r < behaviours_.size(); ++r) {
       Behaviour* b = behaviours_[r];
       if (!b) continue;
       behaviourFlags_[w] = behaviourFlags_[r];
@@ -543,13 +547,16 @@ void World::RunEndOfFrame() {
     behaviourFlags_.resize(w);
     hookSlots_.resize(w);
     behaviourHoles_ = 0;
+    behaviourFirstHole_ = SIZE_MAX;
   }
   for (int h = 0; h < 3; ++h) {
     auto& l = hookLists_[h];
     if (!l.holes) continue;
-    std::erase(l.list, nullptr);
-    for (size_t i = 0; i < l.list.size(); ++i) hookSlots_[size_t(l.list[i]->listIndex_)][size_t(h)] = uint32_t(i);
+    const size_t from = std::min(l.firstHole, l.list.size());
+    l.list.erase(std::remove(l.list.begin() + std::ptrdiff_t(from), l.list.end(), nullptr), l.list.end());
+    for (size_t i = from; i < l.list.size(); ++i) hookSlots_[size_t(l.list[i]->listIndex_)][size_t(h)] = uint32_t(i);
     l.holes = 0;
+    l.firstHole = SIZE_MAX;
   }
   std::erase_if(coroutines_, [this](CoEntry& e) {
     if (e.cancelled || !EntryValid(e)) {

@@ -149,12 +149,14 @@ class World {
   struct HookList {
     std::vector<Behaviour*> list;
     size_t holes = 0;
+    size_t firstHole = SIZE_MAX;  // nothing before it moves when the holes close
   };
   HookList hookLists_[3];
   // Beside each slot of behaviours_: its index in each hook list it is in.
   std::vector<std::array<uint32_t, 3>> hookSlots_;
   void RunHook(int hook, const char* what, void (Behaviour::*fn)());
   size_t behaviourHoles_ = 0;
+  size_t behaviourFirstHole_ = SIZE_MAX;
   std::vector<Ref<Behaviour>> startQueue_;
   std::vector<CoEntry> coroutines_;
   CoroutineId nextCoroutine_ = 1;

@@ -181,4 +181,33 @@ TEST_F(LifecycleTest, OnlyOverriddenFrameHooksAreSkippedNeverInheritedOrUnregist
   EXPECT_EQ(u->updates, 7);
 }
 
+// Holes left by destroyed behaviours close from the first one on; the behaviours after it move,
+// and a later destroy must still find each moved one in its hook list.
+TEST_F(LifecycleTest, BehavioursMovedWhenHolesCloseKeepTheirHooks) {
+  std::vector<GameObject*> gos;
+  std::vector<UpdatesOnly*> us;
+  for (int i = 0; i < 10; ++i) {
+    gos.push_back(world().CreateGameObject("U" + std::to_string(i)));
+    us.push_back(gos.back()->AddComponent<UpdatesOnly>());
+  }
+  const size_t before = world().behaviourCount();
+  std::vector<int> alive = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  auto frameAndCheck = [&](int expected) {
+    Frame();
+    for (int i : alive) EXPECT_EQ(us[size_t(i)]->updates, expected) << "U" << i;
+  };
+  frameAndCheck(1);
+  // Holes in the middle (7 first, so the first hole is not the first destroyed).
+  for (int i : {7, 2}) Destroy(gos[size_t(i)]);
+  std::erase_if(alive, [](int i) { return i == 7 || i == 2; });
+  frameAndCheck(2);
+  // 3 moved into the first hole, 8 and 9 further down; 0 did not move. Destroying them must
+  // leave no stale entry behind (a sanitizer run sees one called after its object is gone).
+  for (int i : {9, 0, 3, 8}) Destroy(gos[size_t(i)]);
+  std::erase_if(alive, [](int i) { return i == 9 || i == 0 || i == 3 || i == 8; });
+  frameAndCheck(3);
+  frameAndCheck(4);
+  EXPECT_EQ(world().behaviourCount(), before - 6);
+}
+
 }  // namespace sc::test
