@@ -219,7 +219,12 @@ void Tweens::Update(float dt, float unscaledDt) {
       continue;
     }
     if (t->paused || t->completed) continue;
-    t->Goto(t->position + (t->unscaled ? unscaledDt : dt));
+    const float step = t->unscaled ? unscaledDt : dt;
+    // A started tween whose clock did not move (the game frozen while an advertisement shows)
+    // is left as it is: applying the same value and calling its OnUpdate again only piles up
+    // work, and an OnUpdate that starts tweens would start one more every frame of the freeze.
+    if (!(step > 0) && t->started) continue;
+    t->Goto(t->position + step);
     if (t->completed && t->autoKill && !t->killed) t->Kill(false);
   }
   s.updating = false;

@@ -158,6 +158,34 @@ TEST_F(TweenTest, DelayRelativeFromAndUnscaledTime) {
   Time::SetTimeScale(1);
 }
 
+// While the clock is frozen (time scale 0) a started tween neither moves nor calls its OnUpdate,
+// so an OnUpdate that starts tweens (a camera chasing a rotation) cannot pile them up; a tween
+// made during the freeze still starts, and one of no duration still completes.
+TEST_F(TweenTest, AFrozenClockCallsNoUpdatesAndPilesUpNoTweens) {
+  Transform* pivot = MakeObject("Pivot");
+  Transform* instant = MakeObject("Instant");
+  Time::SetTimeScale(0);
+  int updates = 0, started = 0;
+  Tweens::MoveX(pivot, 10, 0.5f).SetEase(Ease::Linear).OnUpdate([&] {
+    ++updates;
+    ++started;
+    Tweens::Rotate(pivot, Vec3(0, 90, 0), 0.5f);
+  });
+  bool done = false;
+  Tweens::MoveX(instant, 3, 0).OnComplete([&] { done = true; });
+  Seconds(1);
+  EXPECT_EQ(updates, 1) << "only the first update, which starts the tween";
+  EXPECT_EQ(started, 1);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(instant->position().x, 3.0f);
+  EXPECT_EQ(pivot->position().x, 0.0f);
+  EXPECT_LE(Tweens::ActiveCount(), 2);
+  Time::SetTimeScale(1);
+  Seconds(0.5f);
+  EXPECT_NEAR(pivot->position().x, 10, 1e-3f);
+  EXPECT_EQ(updates, 31);
+}
+
 TEST_F(TweenTest, RotationTakesTheShortestWayAndScaleAndAxisMovesLeaveOthersFree) {
   Transform* t = MakeObject();
   t->SetEulerAngles(Vec3(0, 350, 0));
