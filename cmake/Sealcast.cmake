@@ -6,7 +6,7 @@
 # see the name macros of another (the SDL and GL tables).
 set(SC_UNITY_ALONE
   engine/platform/Device.cpp engine/platform/Haptics.cpp engine/platform/Keyboard.cpp
-  engine/render/SdlApi.cpp engine/render/GLApi.cpp
+  engine/render/SdlApi.cpp engine/render/GLApi.cpp engine/audio/AlApi.cpp
   engine/platform/LocalNotifications.cpp src/effects/Rock.cpp src/effects/Storm.cpp
   src/enemies/Enemy.cpp src/enemies/Ninja.cpp src/menus/MenuHome.cpp src/services/KXRatePopup.cpp
   src/services/MmpManager.cpp src/services/PlatformServices.cpp src/services/RequestManager.cpp

@@ -1,6 +1,6 @@
 #include "engine/audio/AudioSource.h"
 
-#include <AL/al.h>
+#include "engine/audio/AlApi.h"
 
 #include <algorithm>
 #include <cmath>

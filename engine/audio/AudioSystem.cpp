@@ -1,12 +1,10 @@
 // The OpenAL backend (device, voice pool, clip buffers) and the system that advances every
 // source once per frame, after the behaviours' Update.
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
-
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "engine/audio/AlApi.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
@@ -176,6 +174,12 @@ bool Audio::Open(AudioBackend kind) {
   Close();
   Backend& b = B();
   bool ok = false;
+  std::string why;
+  if (kind != AudioBackend::Silent && !al::Load(why)) {
+    Log::Warning(Str("audio: OpenAL could not be loaded (", why, "); running silent"));
+    b.kind = AudioBackend::Silent;
+    return false;
+  }
   switch (kind) {
     case AudioBackend::Silent:
       Log::Info("audio: no output device requested; running silent");

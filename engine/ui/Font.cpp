@@ -4,11 +4,14 @@
 #include FT_FREETYPE_H
 #include <hb-ft.h>
 #include <hb.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
@@ -102,7 +105,10 @@ FT_Library FreeType() {
 // per font unit (advances are kept in ems, so faces of different units per em mix in one line).
 struct Face {
   std::string file;
-  std::vector<unsigned char> data;  // FreeType reads from it for the face's life
+  // The file mapped read-only; FreeType reads from it for the face's life. Mapped, not read: of
+  // the fallback faces' 5 MB only the tables a text needs are ever touched.
+  const unsigned char* data = nullptr;
+  size_t size = 0;
   FT_Face ft = nullptr;
   hb_font_t* hb = nullptr;
   float upem = 1;
@@ -116,6 +122,7 @@ struct Face {
   ~Face() {
     if (hb) hb_font_destroy(hb);
     if (ft) FT_Done_Face(ft);
+    if (data) munmap(const_cast<unsigned char*>(data), size);
   }
   uint32_t GlyphOf(uint32_t cp) const { return FT_Get_Char_Index(ft, cp); }
   bool bold() const { return (ft->style_flags & FT_STYLE_FLAG_BOLD) != 0; }
@@ -152,22 +159,23 @@ struct Face {
 std::unique_ptr<Face> OpenFace(const std::string& file, std::string& why) {
   auto f = std::make_unique<Face>();
   f->file = file;
-  // Read in one go: a byte-wise stream iterator took a tenth of the start-up on the fonts.
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (in) {
-    const std::streamoff n = in.tellg();
-    if (n > 0) {
-      f->data.resize(size_t(n));
-      in.seekg(0);
-      if (!in.read(reinterpret_cast<char*>(f->data.data()), n)) f->data.clear();
+  if (const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      void* p = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (p != MAP_FAILED) {
+        f->data = static_cast<const unsigned char*>(p);
+        f->size = size_t(st.st_size);
+      }
     }
+    close(fd);
   }
-  if (f->data.empty()) {
+  if (!f->data) {
     why = "could not be read";
     return nullptr;
   }
   FT_Library lib = FreeType();
-  if (!lib || FT_New_Memory_Face(lib, f->data.data(), FT_Long(f->data.size()), 0, &f->ft) != 0 ||
+  if (!lib || FT_New_Memory_Face(lib, f->data, FT_Long(f->size), 0, &f->ft) != 0 ||
       !FT_IS_SCALABLE(f->ft) || f->ft->units_per_EM == 0) {
     if (f->ft) FT_Done_Face(f->ft);
     f->ft = nullptr;
