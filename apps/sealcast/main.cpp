@@ -1,4 +1,7 @@
 // The game program: parses the command line, starts the engine, hands over to the game.
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/app/CommandLine.h"
 #include "engine/app/ContentCheck.h"
 #include "engine/app/Engine.h"
@@ -14,6 +17,22 @@
 #include "ultimates/UltimateContentCheck.h"
 
 namespace {
+
+// The end of a run: what must outlive the process is written by the engine's shutdown (quit
+// hooks, preferences, records, the window's placement, logs on stderr); freeing the world and
+// the caches next would only hand memory back that the system takes back at once, and it was a
+// tenth of a short run. Sanitizer builds free everything, so their leak check sees the whole run.
+int EndRun(sc::Engine& engine, int code) {
+#if defined(__SANITIZE_ADDRESS__)
+  (void)engine;
+  return code;
+#else
+  engine.ShutdownForExit();
+  std::fflush(nullptr);
+  std::_Exit(code);
+#endif
+}
+
 int Main(int argc, char** argv) {
   int code = 0;
   auto cl = sc::ParseCommandLine(argc, argv, code);
@@ -33,7 +52,7 @@ int Main(int argc, char** argv) {
     if (problems > 0) sc::Log::Error(sc::Str("content check failed: ", problems, " problems"));
     return problems == 0 ? 0 : 1;
   }
-  return Oxvale::RunGame(engine, *cl);
+  return EndRun(engine, Oxvale::RunGame(engine, *cl));
 }
 }  // namespace
 

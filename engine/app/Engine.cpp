@@ -179,7 +179,10 @@ void Engine::SetApplicationPaused(bool paused) {
   for (auto& s : systems_) Guarded(s->name(), nullptr, [&] { s->OnApplicationPause(paused); });
 }
 
-void Engine::Shutdown() {
+void Engine::Shutdown() { Shutdown(true); }
+void Engine::ShutdownForExit() { Shutdown(false); }
+
+void Engine::Shutdown(bool freeMemory) {
   if (shutDown_) return;
   shutDown_ = true;
   if (initialised_) {
@@ -189,8 +192,12 @@ void Engine::Shutdown() {
   }
   world_.SetQuitting(true);
   Background::Clear();
-  Guarded("the final clean-up", nullptr, [&] { world_.DestroyAll(); });
-  Resources::UnloadAll();
+  if (freeMemory) {
+    Guarded("the final clean-up", nullptr, [&] { world_.DestroyAll(); });
+    Resources::UnloadAll();
+  } else {
+    Guarded("the final clean-up", nullptr, [&] { world_.DestroyAllWithoutFreeing(); });
+  }
   SceneManager::onSceneLoaded().Unsubscribe(sceneLoadedSub_);
   for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) Guarded((*it)->name(), nullptr, [&] { (*it)->Shutdown(); });
   systems_.clear();

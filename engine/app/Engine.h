@@ -56,6 +56,11 @@ class Engine {
   bool inBackground() const { return background_; }
   // Quit notification then destruction of everything; safe to call twice.
   void Shutdown();
+  // The same at the end of the process: every quit hook, OnDisable and OnDestroy runs and every
+  // system shuts down (preferences committed and closed, records and the window's placement
+  // written, audio stopped), but objects and cached resources are not freed. Only a program
+  // that ends right after calls it; the engine is unusable afterwards.
+  void ShutdownForExit();
 
   World& world() { return world_; }
   const EngineConfig& config() const { return config_; }
@@ -77,6 +82,7 @@ class Engine {
   int exitCode_ = 0;
   bool initialised_ = false;
   bool shutDown_ = false;
+  void Shutdown(bool freeMemory);
   int sceneLoadedSub_ = 0;
   std::function<float(float)> deltaFilter_;
   int framesRun_ = 0;

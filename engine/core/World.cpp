@@ -379,6 +379,29 @@ void World::DestroyGameObjectNow(GameObject* go) {
   if (go->destroying_) return;
   std::vector<GameObject*> nodes;
   CollectSubtree(go, nodes);
+  RunDestroyHooks(nodes);
+  // 3. Unlink from the hierarchy.
+  Transform* t = go->transform();
+  if (t->parent_) {
+    auto& sib = t->parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), t), sib.end());
+    t->parent_ = nullptr;
+  }
+  RemoveRoot(go);
+  // 4. Every Ref reads null from now on; free children before parents.
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    GameObject* g = *it;
+    for (auto& c : g->components_) {
+      if (c->IsBehaviour()) Unregister(static_cast<Behaviour*>(c.get()));
+      c->MarkDestroyed();
+    }
+    g->MarkDestroyed();
+    RemoveRoot(g);
+  }
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) store_.erase(*it);
+}
+
+void World::RunDestroyHooks(const std::vector<GameObject*>& nodes) {
   for (GameObject* g : nodes) g->destroying_ = true;
   // 1. OnDisable of everything still enabled, parents first.
   for (GameObject* g : nodes) {
@@ -399,25 +422,17 @@ void World::DestroyGameObjectNow(GameObject* go) {
       }
     }
   }
-  // 3. Unlink from the hierarchy.
-  Transform* t = go->transform();
-  if (t->parent_) {
-    auto& sib = t->parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), t), sib.end());
-    t->parent_ = nullptr;
+}
+
+void World::DestroyAllWithoutFreeing() {
+  // Dormant objects (templates) never woke: they have no hooks to call.
+  auto copy = roots_;
+  for (GameObject* r : copy) {
+    if (!r->alive() || r->destroying_) continue;
+    std::vector<GameObject*> nodes;
+    CollectSubtree(r, nodes);
+    RunDestroyHooks(nodes);
   }
-  RemoveRoot(go);
-  // 4. Every Ref reads null from now on; free children before parents.
-  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-    GameObject* g = *it;
-    for (auto& c : g->components_) {
-      if (c->IsBehaviour()) Unregister(static_cast<Behaviour*>(c.get()));
-      c->MarkDestroyed();
-    }
-    g->MarkDestroyed();
-    RemoveRoot(g);
-  }
-  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) store_.erase(*it);
 }
 
 void World::DontDestroyOnLoad(GameObject* go) {

@@ -55,6 +55,10 @@ class World {
   void DestroySceneObjects();
   // Destroys everything (end of program).
   void DestroyAll();
+  // At the end of the process: OnDisable and OnDestroy of every live object, as DestroyAll
+  // calls them, but nothing is unlinked or freed. The world is unusable afterwards; only a
+  // process about to end calls this (its memory goes back to the system with it).
+  void DestroyAllWithoutFreeing();
 
   const std::vector<GameObject*>& roots() const { return roots_; }
   // A live object by name ("Name") or path ("Root/Child/Leaf"); active objects only.
@@ -129,6 +133,7 @@ class World {
   void Unregister(Behaviour* b);
   void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
   void DestroyGameObjectNow(GameObject* go);
+  void RunDestroyHooks(const std::vector<GameObject*>& nodes);
   void DestroyComponentNow(Component* c);
   bool EntryValid(const CoEntry& e) const;
   bool WaitDone(const WaitState& w) const;

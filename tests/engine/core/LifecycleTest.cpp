@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "engine/prefs/PlayerPrefs.h"
 
 namespace sc::test {
 
@@ -21,6 +22,7 @@ class Recorder : public Behaviour {
   void LateUpdate() override { Log("LateUpdate"); }
   void OnDisable() override { Log("OnDisable"); }
   void OnDestroy() override { Log("OnDestroy"); }
+  void OnApplicationQuit() override { Log("OnApplicationQuit"); }
 };
 SC_REGISTER(Recorder, Behaviour) {}
 
@@ -208,6 +210,55 @@ TEST_F(LifecycleTest, BehavioursMovedWhenHolesCloseKeepTheirHooks) {
   frameAndCheck(3);
   frameAndCheck(4);
   EXPECT_EQ(world().behaviourCount(), before - 6);
+}
+
+// The end of the program skips freeing, not hooks: the same quit, disable and destroy hooks in
+// the same order as a full shutdown, and what was stored is on disk for the next run.
+TEST_F(LifecycleTest, ShutdownForExitCallsWhatShutdownCallsAndKeepsTheSave) {
+  auto play = [](Engine& e, std::vector<std::string>& journal) {
+    World& w = e.world();
+    auto recorder = [&](GameObject* go, const char* id) {
+      auto* r = go->AddComponent<Recorder>();
+      r->journal = &journal;
+      r->id = id;
+      return r;
+    };
+    GameObject* p = w.CreateDormant("P");
+    GameObject* c = w.CreateDormant("C");
+    c->transform()->SetParent(p->transform(), false);
+    recorder(p, "p");
+    recorder(c, "c");
+    GameObject* q = w.CreateDormant("Q");
+    Recorder* off = recorder(q, "q");
+    w.Awaken(p);
+    w.Awaken(q);
+    e.RunFrame(Engine::kHeadlessFrame);
+    off->SetEnabled(false);
+    journal.clear();
+  };
+  const std::string key = "exit-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed());
+  std::vector<std::string> full, atExit;
+  engine_.reset();  // one engine at a time: they share the save
+  {
+    Engine e(HeadlessConfig());
+    e.Init();
+    play(e, full);
+    e.Shutdown();
+  }
+  {
+    Engine e(HeadlessConfig());
+    e.Init();
+    play(e, atExit);
+    PlayerPrefs::SetInt(key, 7);
+    e.ShutdownForExit();
+  }  // the engine may still be destroyed afterwards (tests do)
+  EXPECT_EQ(atExit, full);
+  EXPECT_EQ(full, (std::vector<std::string>{"p:OnApplicationQuit", "c:OnApplicationQuit", "q:OnApplicationQuit",
+                                            "p:OnDisable", "c:OnDisable", "p:OnDestroy", "c:OnDestroy", "q:OnDestroy"}));
+  engine_ = std::make_unique<Engine>(HeadlessConfig());
+  engine_->Init();
+  EXPECT_EQ(PlayerPrefs::GetInt(key, 0), 7) << "committed and closed by the exit's shutdown";
+  PlayerPrefs::DeleteKey(key);
 }
 
 }  // namespace sc::test
