@@ -1,9 +1,13 @@
 #include "engine/data/Resources.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -21,8 +25,18 @@ struct LoaderEntry {
   Resources::LoaderFn fn;
 };
 
+// The files under one root, read once: a few directory reads instead of a stat per root and
+// extension at every look-up (a sound is looked for as .wav and .ogg in the content before the
+// generated folder has it).
+struct RootIndex {
+  bool usable = false;  // false: the root could not be listed (or is too large); stat instead
+  std::unordered_set<std::string> files;  // paths relative to the root, '/'-separated
+};
+constexpr size_t kMaxIndexedFiles = 100000;
+
 struct State {
   std::vector<fs::path> roots;
+  std::vector<RootIndex> index;  // one per root, built at the first look-up
   std::unordered_map<std::type_index, LoaderEntry> loaders;
   std::map<std::pair<std::string, std::type_index>, std::unique_ptr<Object>> assets;
   std::map<std::string, Ref<GameObject>> templates;
@@ -42,7 +56,31 @@ void WarnOnce(const std::string& key, const std::string& msg) {
 
 }  // namespace
 
-void Resources::SetRoots(std::vector<fs::path> roots) { S().roots = std::move(roots); }
+void Resources::SetRoots(std::vector<fs::path> roots) {
+  S().roots = std::move(roots);
+  S().index.clear();
+}
+
+namespace {
+RootIndex IndexRoot(const fs::path& root) {
+  RootIndex ix;
+  std::error_code ec;
+  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+  if (ec) return ix;
+  const std::string& prefix = root.native();
+  const size_t skip = prefix.size() + (prefix.empty() || prefix.back() == '/' ? 0 : 1);
+  for (; it != end; it.increment(ec)) {
+    if (ec) return RootIndex{};
+    if (!it->is_regular_file(ec)) continue;
+    const std::string& file = it->path().native();  // root + '/' + the relative path
+    if (file.size() <= skip) continue;
+    ix.files.insert(file.substr(skip));
+    if (ix.files.size() > kMaxIndexedFiles) return RootIndex{};
+  }
+  ix.usable = true;
+  return ix;
+}
+}  // namespace
 const std::vector<fs::path>& Resources::Roots() { return S().roots; }
 
 void Resources::RegisterLoader(std::type_index type, std::vector<std::string> extensions, LoaderFn fn) {
@@ -67,7 +105,23 @@ bool Resources::ValidPath(const std::string& path) {
 
 std::optional<fs::path> Resources::FindFile(const std::string& path, const std::vector<std::string>& extensions) {
   if (!ValidPath(path)) return std::nullopt;
-  for (auto& root : S().roots) {
+  State& st = S();
+  if (st.index.size() != st.roots.size()) {
+    st.index.clear();
+    for (auto& root : st.roots) st.index.push_back(IndexRoot(root));
+  }
+  bool indexed = true;
+  for (size_t r = 0; r < st.roots.size() && indexed; ++r) {
+    if (!st.index[r].usable) {
+      indexed = false;
+      break;
+    }
+    for (auto& ext : extensions)
+      if (st.index[r].files.count(path + ext)) return st.roots[r] / (path + ext);
+  }
+  // Not indexed: a file made since the index was read (a baked mesh, a test's fixture), a path
+  // spelled another way, or a root that could not be listed, is still found on disk.
+  for (auto& root : st.roots) {
     for (auto& ext : extensions) {
       fs::path f = root / (path + ext);
       std::error_code ec;
@@ -152,10 +206,25 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
     WarnOnce("missing:" + path, Str("Resources: '", path, "' not found"));
     return std::nullopt;
   }
-  std::ifstream in(*file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  // Straight into a string of the file's size: four system calls, no stream buffer to fill and
+  // copy (a string stream grows by copies). A file that cannot be read gives an empty text.
+  std::string text;
+  const int fd = open(file->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && st.st_size > 0) {
+    text.resize(size_t(st.st_size));
+    size_t got = 0;
+    while (got < text.size()) {
+      const ssize_t n = read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += size_t(n);
+    }
+    text.resize(got);
+  }
+  close(fd);
+  return text;
 }
 
 std::vector<std::string> Resources::List(const std::string& folder, const std::vector<std::string>& extensions) {

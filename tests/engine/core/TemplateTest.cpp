@@ -181,6 +181,30 @@ TEST_F(TemplateTest, ResourcesFindTemplatesScenesAndRefuseEscapingPaths) {
   EXPECT_EQ(world().FindObjectsOfType<Probe>().size(), 2u) << "old scene objects are gone";
 }
 
+// Look-ups read each root's listing once; the order of roots and extensions still decides, and a
+// file made after the first look-up (a mesh baked at run time, say) is still found.
+TEST_F(TemplateTest, FilesAreFoundInRootOrderAlsoWhenMadeAfterTheFirstLookUp) {
+  namespace fs = std::filesystem;
+  fs::path a = fs::path(::testing::TempDir()) / "sc-roots-a", b = fs::path(::testing::TempDir()) / "sc-roots-b";
+  for (auto& d : {a, b}) {
+    fs::remove_all(d);
+    fs::create_directories(d / "Sounds");
+  }
+  std::ofstream(b / "Sounds/Hit.wav") << "b";
+  std::ofstream(a / "Sounds/Both.ogg") << "a";
+  std::ofstream(b / "Sounds/Both.wav") << "b";
+  const auto oldRoots = Resources::Roots();
+  Resources::SetRoots({a, b});
+  EXPECT_EQ(Resources::FindFile("Sounds/Hit", {".wav", ".ogg"}), b / "Sounds/Hit.wav");
+  EXPECT_EQ(Resources::FindFile("Sounds/Both", {".wav", ".ogg"}), a / "Sounds/Both.ogg") << "the first root wins";
+  EXPECT_EQ(Resources::FindFile("Sounds/None", {".wav"}), std::nullopt);
+  EXPECT_EQ(Resources::FindFile("Sounds", {""}), std::nullopt) << "a folder is not a file";
+  std::ofstream(a / "Sounds/Late.wav") << "a";
+  EXPECT_EQ(Resources::FindFile("Sounds/Late", {".wav"}), a / "Sounds/Late.wav") << "made after the listing";
+  EXPECT_EQ(Resources::FindFile("Sounds/./Hit", {".wav"}), b / "Sounds/./Hit.wav") << "spelled another way";
+  Resources::SetRoots(oldRoots);
+}
+
 TEST_F(TemplateTest, OverridesEditObjectsInsideATemplateInstance) {
   namespace fs = std::filesystem;
   fs::path dir = fs::path(::testing::TempDir()) / "sc-overrides";
