@@ -1,5 +1,9 @@
 #include "engine/audio/AudioClip.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -166,23 +170,32 @@ std::unique_ptr<AudioClip> AudioClip::DecodeOgg(std::span<const uint8_t> b, cons
 }
 
 std::unique_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file, const std::string& name) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) {
-    Log::Warning(Str("AudioClip '", name, "': cannot open ", file.string()));
-    return nullptr;
-  }
   std::string ext = file.extension().string();
   for (auto& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
   if (ext == ".wav" && Resources::DeferDecoding()) {
-    // The header now, the samples on first use.
-    const std::streamoff total = in.tellg();
+    // The header now, the samples on first use. A game loads a hundred clips at start: the
+    // first block is read once and the chunk walk served from it (a file stream seeks and
+    // fills its own buffer at every step).
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      Log::Warning(Str("AudioClip '", name, "': cannot open ", file.string()));
+      return nullptr;
+    }
+    struct stat st {};
+    const size_t total = fstat(fd, &st) == 0 && st.st_size > 0 ? size_t(st.st_size) : 0;
+    uint8_t first[4096];
+    const ssize_t got = total ? pread(fd, first, sizeof first, 0) : 0;
+    const size_t have = got > 0 ? size_t(got) : 0;
     auto read = [&](size_t pos, size_t n, uint8_t* out) -> size_t {
-      in.clear();
-      if (!in.seekg(std::streamoff(pos))) return 0;
-      in.read(reinterpret_cast<char*>(out), std::streamsize(n));
-      return size_t(std::max<std::streamsize>(in.gcount(), 0));
+      if (pos + n <= have) {
+        std::memcpy(out, first + pos, n);
+        return n;
+      }
+      const ssize_t k = pread(fd, out, n, off_t(pos));
+      return k > 0 ? size_t(k) : 0;
     };
-    auto w = ScanWav(total > 0 ? size_t(total) : 0, read, name);
+    auto w = ScanWav(total, read, name);
+    close(fd);
     if (!w) return nullptr;
     auto clip = std::make_unique<AudioClip>();
     clip->SetName(name);
@@ -191,6 +204,11 @@ std::unique_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
     clip->frames_ = int(w->size / size_t(w->bits / 8) / size_t(w->channels));
     if (clip->frames_ > 0) clip->pending_ = Pending{file, w->offset, w->size, w->bits};
     return clip;
+  }
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) {
+    Log::Warning(Str("AudioClip '", name, "': cannot open ", file.string()));
+    return nullptr;
   }
   // Read in one go (a byte-wise stream iterator is many times slower).
   std::vector<uint8_t> bytes;
