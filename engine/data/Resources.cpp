@@ -97,9 +97,12 @@ bool Resources::ValidPath(const std::string& path) {
   if (path.empty() || path.size() > 512) return false;
   if (path[0] == '/' || path[0] == '\\') return false;
   if (path.find('\0') != std::string::npos || path.find('\\') != std::string::npos) return false;
-  fs::path p(path);
-  for (auto& part : p)
-    if (part == "..") return false;
+  // No ".." part (a scan of the '/'-separated parts: every look-up passes here).
+  for (size_t b = 0; b <= path.size();) {
+    const size_t e = std::min(path.find('/', b), path.size());
+    if (e - b == 2 && path[b] == '.' && path[b + 1] == '.') return false;
+    b = e + 1;
+  }
   return true;
 }
 

@@ -161,6 +161,10 @@ TEST_F(TemplateTest, ResourcesFindTemplatesScenesAndRefuseEscapingPaths) {
   EXPECT_EQ(Resources::LoadText("../etc/passwd"), std::nullopt);
   EXPECT_FALSE(Resources::ValidPath("/etc/passwd"));
   EXPECT_FALSE(Resources::ValidPath("Prefabs/../../x"));
+  for (const char* bad : {"..", "../x", "x/..", "x/../y", "x/../", "", "C:\\x", "x\\..\\y"})
+    EXPECT_FALSE(Resources::ValidPath(bad)) << bad;
+  for (const char* good : {"x", "x/y", "x..y", "..x/y", "x/y..", "x/./y", "x//y", "x/", ".", "..."})
+    EXPECT_TRUE(Resources::ValidPath(good)) << good;
   EXPECT_EQ(Resources::List("Prefabs", {".json"}), (std::vector<std::string>{"Prefabs/Broken", "Prefabs/Hand"}));
 
   ASSERT_TRUE(SceneManager::LoadSceneNow("Test"));
