@@ -17,6 +17,8 @@
 // the next frame). Its start value is read when its delay has elapsed, so a tween made now but
 // delayed starts from wherever the value is then. A finished tween is killed unless
 // SetAutoKill(false). New tweens use Tweens::defaultEase (OutQuad); sequences play linearly.
+// A started tween whose clock does not move in a frame (a scaled tween while the time scale is
+// 0) is not stepped: it applies nothing and calls no OnUpdate until its clock moves again.
 //
 // Targets: a tween on a transform targets it; value tweens may name a target (SetTarget) and
 // a link (SetLink, usually the owning component). When the target or the link is destroyed the
