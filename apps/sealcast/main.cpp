@@ -50,7 +50,7 @@ int Main(int argc, char** argv) {
     const int problems = sc::CheckContent() + Oxvale::CheckCatalogueFiles() + Oxvale::CheckSpellContent() +
                          Oxvale::CheckMapContent() + Oxvale::CheckUltimateContent();
     if (problems > 0) sc::Log::Error(sc::Str("content check failed: ", problems, " problems"));
-    return problems == 0 ? 0 : 1;
+    return EndRun(engine, problems == 0 ? 0 : 1);
   }
   return EndRun(engine, Oxvale::RunGame(engine, *cl));
 }
