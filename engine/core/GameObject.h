@@ -21,7 +21,14 @@ class GameObject : public Object {
 
   Transform* transform() const { return transform_; }
   int layer() const { return layer_; }
-  void SetLayer(int l) { layer_ = l < 0 ? 0 : (l > 31 ? 31 : l); }
+  void SetLayer(int l) {
+    const int n = l < 0 ? 0 : (l > 31 ? 31 : l);
+    if (n != layer_) ++layersVersion_;
+    layer_ = n;
+  }
+  // Bumped whenever an object's layer changes, so that what reads layers at every step can
+  // pass them over while none changed.
+  static uint64_t layersVersion() { return layersVersion_; }
   const std::string& tag() const { return tag_; }
   void SetTag(std::string t) { tag_ = std::move(t); }
   bool CompareTag(const std::string& t) const { return tag_ == t; }
@@ -93,6 +100,7 @@ class GameObject : public Object {
   void OnParentChanged();
   std::vector<std::unique_ptr<Component>> components_;  // [0] is the Transform
   static inline uint64_t componentsVersion_ = 0;
+  static inline uint64_t layersVersion_ = 0;
   uint32_t componentsRevision_ = 0;
   Transform* transform_ = nullptr;
   int layer_ = 0;

@@ -49,8 +49,9 @@ Rigidbody* Collider::attachedRigidbody() const {
   return nullptr;
 }
 
-Vec3 Collider::SafeScale() const {
-  Vec3 s = transform()->lossyScale();
+Vec3 Collider::SafeScale() const { return SafeScale(transform()->lossyScale()); }
+
+Vec3 Collider::SafeScale(Vec3 s) {
   for (int i = 0; i < 3; ++i)
     if (std::fabs(s[i]) < 1e-4f) s[i] = s[i] < 0 ? -1e-4f : 1e-4f;
   return s;
@@ -122,8 +123,7 @@ void Collider::GetWorldBounds(Vec3& mn, Vec3& mx) const {
 
 // ---- box -------------------------------------------------------------------------------------
 
-ColliderShape BoxCollider::Shape() const {
-  Vec3 s = SafeScale();
+ColliderShape BoxCollider::ShapeAt(const Vec3& s) const {
   ColliderShape out;
   out.kind = ColliderShape::Kind::Box;
   out.center = center * s;
@@ -144,11 +144,11 @@ void BoxCollider::AppendWorldTriangles(std::vector<Vec3>& vertices, std::vector<
 
 // ---- sphere ----------------------------------------------------------------------------------
 
-ColliderShape SphereCollider::Shape() const {
-  Vec3 s = Abs(SafeScale());
+ColliderShape SphereCollider::ShapeAt(const Vec3& scale) const {
+  Vec3 s = Abs(scale);
   ColliderShape out;
   out.kind = ColliderShape::Kind::Sphere;
-  out.center = center * SafeScale();
+  out.center = center * scale;
   out.radius = std::max(std::fabs(radius) * std::max({s.x, s.y, s.z}), 1e-4f);
   return out;
 }
@@ -162,8 +162,7 @@ void SphereCollider::AppendWorldTriangles(std::vector<Vec3>& vertices, std::vect
 
 // ---- capsule ---------------------------------------------------------------------------------
 
-ColliderShape CapsuleCollider::Shape() const {
-  Vec3 sc = SafeScale();
+ColliderShape CapsuleCollider::ShapeAt(const Vec3& sc) const {
   Vec3 s = Abs(sc);
   ColliderShape out;
   out.kind = ColliderShape::Kind::Capsule;
@@ -199,10 +198,10 @@ bool MeshCollider::HasValidMesh() const {
   return true;
 }
 
-ColliderShape MeshCollider::Shape() const {
+ColliderShape MeshCollider::ShapeAt(const Vec3& scale) const {
   ColliderShape out;
   out.kind = ColliderShape::Kind::Mesh;
-  out.scale = SafeScale();
+  out.scale = scale;
   // Counts stand in for the data so authored edits of the size are noticed too.
   out.halfExtents = Vec3(float(vertices.size()), float(triangles.size()), 0);
   return out;

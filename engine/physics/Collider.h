@@ -40,7 +40,9 @@ class Collider : public Behaviour {
   // The body this collider moves with (null when static).
   Rigidbody* attachedRigidbody() const;
   // The shape for the current transform and fields.
-  virtual ColliderShape Shape() const = 0;
+  ColliderShape Shape() const { return ShapeAt(SafeScale()); }
+  // The shape for the current fields at a world scale (no axis zero, as SafeScale gives).
+  virtual ColliderShape ShapeAt(const Vec3& scale) const = 0;
   // Appends the collider's surface as world-space triangles (used to bake navigation).
   virtual void AppendWorldTriangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const = 0;
   // World-space box around the shape.
@@ -68,6 +70,7 @@ class Collider : public Behaviour {
   uint32_t dataVersion_ = 0;
   // The object's world scale with zero axes replaced by a tiny value, so shapes stay valid.
   Vec3 SafeScale() const;
+  static Vec3 SafeScale(Vec3 worldScale);
 
  private:
   friend class PhysicsWorld;
@@ -78,7 +81,7 @@ class BoxCollider : public Collider {
   SC_OBJECT(BoxCollider)
  public:
   Vec3 size{1, 1, 1};
-  ColliderShape Shape() const override;
+  ColliderShape ShapeAt(const Vec3& scale) const override;
   void AppendWorldTriangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const override;
 };
 
@@ -86,7 +89,7 @@ class SphereCollider : public Collider {
   SC_OBJECT(SphereCollider)
  public:
   float radius = 0.5f;
-  ColliderShape Shape() const override;
+  ColliderShape ShapeAt(const Vec3& scale) const override;
   void AppendWorldTriangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const override;
 };
 
@@ -96,7 +99,7 @@ class CapsuleCollider : public Collider {
   float radius = 0.5f;
   float height = 2.0f;  // whole length, caps included; never shorter than the diameter
   int direction = 1;    // 0 X, 1 Y, 2 Z
-  ColliderShape Shape() const override;
+  ColliderShape ShapeAt(const Vec3& scale) const override;
   void AppendWorldTriangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const override;
 };
 
@@ -109,7 +112,7 @@ class MeshCollider : public Collider {
   std::vector<Vec3> vertices;
   std::vector<int> triangles;
   void SetMesh(std::vector<Vec3> v, std::vector<int> t);
-  ColliderShape Shape() const override;
+  ColliderShape ShapeAt(const Vec3& scale) const override;
   void AppendWorldTriangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const override;
   // At least one triangle, every index in range.
   bool HasValidMesh() const;

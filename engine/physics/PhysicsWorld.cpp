@@ -3,6 +3,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -80,10 +81,11 @@ class LayerFilter : public btOverlapFilterCallback {
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
   auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  const PhysObject* a = PO(o0);
-  const PhysObject* b = PO(o1);
-  if (!pair.m_algorithm && a && b && (a->trigger || b->trigger) && g_current &&
-      o0->getCollisionShape()->isConvex() && o1->getCollisionShape()->isConvex()) {
+  // Triggers, and only they, have no contact response (read from the objects Bullet has at
+  // hand, not from their PhysObjects).
+  const bool trigger = (o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  if (!pair.m_algorithm && trigger && g_current && o0->getCollisionShape()->isConvex() &&
+      o1->getCollisionShape()->isConvex()) {
     if (dispatcher.needsCollision(o0, o1)) g_current->TriggerPair(o0, o1);
     return;
   }
@@ -125,13 +127,28 @@ bool BoxesOverlap(const btTransform& ta, const btVector3& ha, const btTransform&
 // object among the broadphase's moving ones, paired again at every step.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  DynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c,
+                std::vector<btVector3>& preStep)
+      : btDiscreteDynamicsWorld(d, b, s, c), preStep_(preStep) {}
+  // Also keeps every body's velocity from before the step for the collision events: this is
+  // the step's first pass over the bodies, which it reads anyway. A body's user index is its
+  // slot in the world's body list.
+  void applyGravity() override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* b = m_nonStaticRigidBodies[i];
+      preStep_[size_t(b->getUserIndex())] = b->getLinearVelocity();
+      if (b->isActive()) b->applyGravity();
+    }
+  }
   void updateAabbs() override {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
       btRigidBody* b = m_nonStaticRigidBodies[i];
       if (b->isActive() && !b->isStaticOrKinematicObject()) updateSingleAabb(b);
     }
   }
+
+ private:
+  std::vector<btVector3>& preStep_;
 };
 
 }  // namespace
@@ -167,7 +184,7 @@ PhysicsWorld::PhysicsWorld() {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get(), preStep_);
   world_->setGravity(ToBt(gravity_));
   filter_ = std::make_unique<LayerFilter>(this);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
@@ -195,11 +212,13 @@ void PhysicsWorld::Add(Collider* c) {
   p.slot = int(colliders_.size());
   p.t = c->transform();
   colliders_.push_back(c);
+  colliderProxies_.push_back(&p);
   p.obj = PhysObject{};
   p.obj.collider = c;
   p.owner = nullptr;
   p.inBody = false;
   p.dirty = true;
+  collidersDirty_ = true;
   p.seenVersion = ~0ull;
   p.listenVersion = ~0ull;
   structureDirty_ = true;
@@ -221,8 +240,10 @@ void PhysicsWorld::Remove(Collider* c) {
   }
   int slot = p.slot;
   colliders_[size_t(slot)] = colliders_.back();
+  colliderProxies_[size_t(slot)] = colliderProxies_.back();
   colliders_[size_t(slot)]->proxy_->slot = slot;
   colliders_.pop_back();
+  colliderProxies_.pop_back();
   p.slot = -1;
   p.owner = nullptr;
   p.inBody = false;
@@ -238,6 +259,10 @@ void PhysicsWorld::Add(Rigidbody* b) {
   p.slot = int(bodies_.size());
   p.t = b->transform();
   bodies_.push_back(b);
+  bodyProxies_.push_back(&p);
+  preStep_.push_back(btVector3(0, 0, 0));
+  b->registered_ = true;
+  if (b->hasPending_) pending_.push_back(b);
   p.obj = PhysObject{};
   p.obj.body = b;
   p.dirty = true;
@@ -247,6 +272,7 @@ void PhysicsWorld::Add(Rigidbody* b) {
   btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &p.empty, btVector3(1, 1, 1));
   p.rb = std::make_unique<btRigidBody>(info);
   p.rb->setUserPointer(&p.obj);
+  p.rb->setUserIndex(p.slot);
   p.rb->setFlags(p.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
   p.rb->setLinearVelocity(ToBt(b->lastVelocity_));
   p.rb->setAngularVelocity(ToBt(b->lastAngular_));
@@ -270,6 +296,7 @@ void PhysicsWorld::Remove(Rigidbody* b) {
       cp.owner = nullptr;
       cp.inBody = false;
       cp.dirty = true;
+      collidersDirty_ = true;
       cp.listenVersion = ~0ull;
     }
   }
@@ -279,9 +306,18 @@ void PhysicsWorld::Remove(Rigidbody* b) {
   p.obj.single = nullptr;
   int slot = p.slot;
   bodies_[size_t(slot)] = bodies_.back();
+  bodyProxies_[size_t(slot)] = bodyProxies_.back();
+  preStep_[size_t(slot)] = preStep_.back();
   bodies_[size_t(slot)]->proxy_->slot = slot;
+  if (btRigidBody* moved = bodyProxies_[size_t(slot)]->rb.get()) moved->setUserIndex(slot);
   bodies_.pop_back();
+  bodyProxies_.pop_back();
+  preStep_.pop_back();
   p.slot = -1;
+  b->registered_ = false;
+  // Forces wait on the component until it is simulated again.
+  if (b->hasPending_)
+    if (auto it = std::find(pending_.begin(), pending_.end(), b); it != pending_.end()) pending_.erase(it);
   structureDirty_ = true;
   orderDirty_ = true;
 }
@@ -356,11 +392,21 @@ bool PhysicsWorld::ShouldPair(const PhysObject& a, const PhysObject& b) const {
   return true;
 }
 
+btTransform PhysicsWorld::BodyFrame(const BodyProxy& p) const {
+  Quat r = p.t->rotation();
+  return btTransform(ToBt(r), ToBt(p.t->position() + r * p.com));
+}
+
 btTransform PhysicsWorld::BodyFrame(const Rigidbody* b) const {
   Transform* t = b->proxy_ && b->proxy_->t ? b->proxy_->t : b->transform();
   Quat r = t->rotation();
   Vec3 com = b->proxy_ ? b->proxy_->com : Vec3(0);
   return btTransform(ToBt(r), ToBt(t->position() + r * com));
+}
+
+btTransform PhysicsWorld::ColliderFrame(const ColliderProxy& p) const {
+  Quat r = p.t->rotation();
+  return btTransform(ToBt(r), ToBt(p.t->position() + r * p.applied.center));
 }
 
 btTransform PhysicsWorld::ColliderFrame(const Collider* c, const ColliderShape& s) const {
@@ -410,11 +456,10 @@ btCollisionShape* PhysicsWorld::BuildShape(ColliderProxy& p, const ColliderShape
 
 void PhysicsWorld::CheckCollider(Collider* c) {
   ColliderProxy& p = *c->proxy_;
-  ColliderShape s = c->Shape();
-  int layer = LayerOf(c);
+  ColliderShape s = c->ShapeAt(Collider::SafeScale(p.t->lossyScale()));
   if (!(s == p.applied) || c->dataVersion() != p.appliedData || c->isTrigger != p.appliedTrigger) {
     p.dirty = true;
-  } else if (layer != p.appliedLayer) {
+  } else if (int layer = layersChanged_ ? LayerOf(c) : p.appliedLayer; layer != p.appliedLayer) {
     p.appliedLayer = layer;
     p.obj.layer = layer;
     p.obj.layerBits = 1u << layer;
@@ -428,6 +473,7 @@ void PhysicsWorld::CheckCollider(Collider* c) {
     }
   }
   if (p.dirty) {
+    collidersDirty_ = true;
     if (p.owner && !c->isTrigger) p.owner->proxy_->dirty = true;
   }
 }
@@ -510,8 +556,11 @@ bool PhysicsWorld::WantsWorld(const Rigidbody* b) const {
 }
 
 void PhysicsWorld::UpdateMembership() {
-  if (membershipDirty_) {
-    membershipDirty_ = false;
+  // Whether a body belongs in the world changes only with its kind, its shape or its joints,
+  // and each of those marks the membership dirty.
+  if (!membershipDirty_) return;
+  membershipDirty_ = false;
+  {
     for (Rigidbody* b : bodies_) b->proxy_->anchor = false;
     auto registered = [](const Rigidbody* r) { return r && r->proxy_ && r->proxy_->slot >= 0; };
     for (CharacterJoint* j : joints_) {
@@ -582,8 +631,8 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
     cp.dirty = false;
     cp.seenVersion = c->transform()->version();
     if (!shape) continue;
-    cp.local = c->gameObject() == b->gameObject() ? btTransform(btQuaternion::getIdentity(), ToBt(s.center))
-                                                  : invObj * ColliderFrame(c, s);
+    cp.offObject = c->gameObject() != b->gameObject();
+    cp.local = cp.offObject ? invObj * ColliderFrame(c, s) : btTransform(btQuaternion::getIdentity(), ToBt(s.center));
     float vol = 1;
     switch (s.kind) {
       case ColliderShape::Kind::Box: vol = 8 * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z; break;
@@ -637,7 +686,10 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
   // Triggers on this body follow its kind.
   for (Collider* c : colliders_) {
     ColliderProxy& cp = *c->proxy_;
-    if (cp.owner == b && c->isTrigger) cp.dirty = true;
+    if (cp.owner == b && c->isTrigger) {
+      cp.dirty = true;
+      collidersDirty_ = true;
+    }
   }
 }
 
@@ -685,7 +737,10 @@ void PhysicsWorld::ApplyBodyParams(Rigidbody* b, bool force) {
     if (!force && kindChanged && p.inWorld) {
       ReaddObject(rb);
       for (Collider* c : colliders_)
-        if (c->proxy_->owner == b && c->isTrigger) c->proxy_->dirty = true;
+        if (c->proxy_->owner == b && c->isTrigger) {
+          c->proxy_->dirty = true;
+          collidersDirty_ = true;
+        }
     }
   }
   if (force || p.drag != b->drag || p.angularDrag != b->angularDrag) {
@@ -711,8 +766,7 @@ void PhysicsWorld::ApplyBodyParams(Rigidbody* b, bool force) {
     rb->setGravity(ToBt(g));
     if (!b->isKinematic) rb->activate(true);
   }
-  int layer = LayerOf(b);
-  if (layer != p.layer) {
+  if (int layer = layersChanged_ ? LayerOf(b) : p.layer; layer != p.layer) {
     p.layer = layer;
     p.obj.layer = layer;
     if (p.inWorld) ReaddObject(rb);
@@ -807,6 +861,9 @@ void PhysicsWorld::Flush() {
       structureDirty_ = true;
     }
   }
+  // Layers are read again only when some object's layer changed.
+  layersChanged_ = GameObject::layersVersion() != seenLayers_;
+  seenLayers_ = GameObject::layersVersion();
   const bool structureDirty = structureDirty_;
   if (structureDirty_) {
     structureDirty_ = false;
@@ -819,6 +876,7 @@ void PhysicsWorld::Flush() {
         if (o) o->proxy_->dirty = true;
         p.owner = o;
         p.dirty = true;
+        collidersDirty_ = true;
         p.listenVersion = ~0ull;  // its body's object hears it now
       }
     }
@@ -829,10 +887,13 @@ void PhysicsWorld::Flush() {
     if (b->proxy_->dirty) RebuildBody(b);
     else ApplyBodyParams(b, false);
   }
-  for (Collider* c : colliders_) {
-    ColliderProxy& p = *c->proxy_;
-    if (p.dirty && !(p.owner && !c->isTrigger)) RebuildColliderObject(c);
-    else if (p.dirty) p.dirty = false;
+  if (collidersDirty_) {
+    collidersDirty_ = false;
+    for (Collider* c : colliders_) {
+      ColliderProxy& p = *c->proxy_;
+      if (p.dirty && !(p.owner && !c->isTrigger)) RebuildColliderObject(c);
+      else if (p.dirty) p.dirty = false;
+    }
   }
   if (structureDirty) membershipDirty_ = true;
   UpdateMembership();
@@ -851,9 +912,8 @@ void PhysicsWorld::Flush() {
       for (Transform* t = b->transform()->parent(); t; t = t->parent()) ++d;
       b->proxy_->depth = d;
     }
-    writeOrder_ = bodies_;
-    std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
-                     [](Rigidbody* x, Rigidbody* y) { return x->proxy_->depth < y->proxy_->depth; });
+    writeOrder_ = bodyProxies_;
+    std::stable_sort(writeOrder_.begin(), writeOrder_.end(), [](BodyProxy* x, BodyProxy* y) { return x->depth < y->depth; });
   }
 }
 
@@ -863,32 +923,32 @@ void PhysicsWorld::FlushForQuery() {
 }
 
 void PhysicsWorld::SyncTransforms() {
-  for (Rigidbody* b : bodies_) {
-    BodyProxy& p = *b->proxy_;
+  for (BodyProxy* bp : bodyProxies_) {
+    BodyProxy& p = *bp;
     if (!p.inWorld) continue;
     uint64_t v = p.t->version();
     if (v == p.writtenVersion) continue;
     p.writtenVersion = v;
-    btTransform frame = BodyFrame(b);
+    btTransform frame = BodyFrame(p);
     p.rb->setWorldTransform(frame);
-    if (!b->isKinematic) {
+    if (!p.kinematic) {
       p.rb->setInterpolationWorldTransform(frame);
       p.rb->activate(true);
     }
     world_->updateSingleAabb(p.rb.get());
   }
-  for (Collider* c : colliders_) {
-    ColliderProxy& p = *c->proxy_;
+  for (ColliderProxy* cp : colliderProxies_) {
+    ColliderProxy& p = *cp;
     uint64_t v = p.t->version();
     if (v == p.seenVersion) continue;
     p.seenVersion = v;
     if (p.object) {
-      p.object->setWorldTransform(ColliderFrame(c, p.applied));
+      p.object->setWorldTransform(ColliderFrame(p));
       world_->updateSingleAabb(p.object.get());
-    } else if (p.inBody && c->gameObject() != p.owner->gameObject()) {
+    } else if (p.inBody && p.offObject) {
       BodyProxy& bp = *p.owner->proxy_;
       btTransform bodyObj(ToBt(p.owner->transform()->rotation()), ToBt(p.owner->transform()->position()));
-      btTransform local = bodyObj.inverse() * ColliderFrame(c, p.applied);
+      btTransform local = bodyObj.inverse() * ColliderFrame(p);
       bool moved = (local.getOrigin() - p.local.getOrigin()).length2() > 1e-10f ||
                    std::fabs(std::fabs(local.getRotation().dot(p.local.getRotation())) - 1) > 1e-6f;
       if (!moved) continue;
@@ -910,7 +970,9 @@ void PhysicsWorld::SyncTransforms() {
 
 Vec3 PhysicsWorld::BodyVelocity(Rigidbody* b, bool preStep) const {
   if (!b || !b->proxy_ || !b->proxy_->rb) return Vec3(0);
-  if (preStep && !b->isKinematic) return b->proxy_->preStepVelocity;
+  // Collision events give the velocities from before the step (kept by the step itself);
+  // bodies out of the world are not moved by it.
+  if (preStep && !b->isKinematic && b->proxy_->inWorld && b->proxy_->slot >= 0) return FromBt(preStep_[size_t(b->proxy_->slot)]);
   return FromBt(b->proxy_->rb->getLinearVelocity());
 }
 
@@ -928,22 +990,20 @@ void PhysicsWorld::Step(float dt) {
   // Structure rebuilt by moved child colliders.
   if (structureDirty_) Flush();
   SyncTransforms();
-  for (Rigidbody* b : bodies_) {
+  for (Rigidbody* b : pending_) {
     BodyProxy& p = *b->proxy_;
     btRigidBody* rb = p.rb.get();
-    if (b->hasPending_) {
-      if (!b->isKinematic && p.inWorld) {
-        rb->activate(true);
-        rb->applyCentralForce(ToBt(b->pendingForce_));
-        rb->setLinearVelocity(rb->getLinearVelocity() + ToBt(b->pendingDeltaV_) * rb->getLinearFactor());
-        rb->applyTorque(ToBt(b->pendingTorque_));
-        rb->setAngularVelocity(rb->getAngularVelocity() + ToBt(b->pendingDeltaW_) * rb->getAngularFactor());
-      }
-      b->pendingForce_ = b->pendingDeltaV_ = b->pendingTorque_ = b->pendingDeltaW_ = Vec3(0);
-      b->hasPending_ = false;
+    if (!b->isKinematic && p.inWorld) {
+      rb->activate(true);
+      rb->applyCentralForce(ToBt(b->pendingForce_));
+      rb->setLinearVelocity(rb->getLinearVelocity() + ToBt(b->pendingDeltaV_) * rb->getLinearFactor());
+      rb->applyTorque(ToBt(b->pendingTorque_));
+      rb->setAngularVelocity(rb->getAngularVelocity() + ToBt(b->pendingDeltaW_) * rb->getAngularFactor());
     }
-    p.preStepVelocity = FromBt(rb->getLinearVelocity());
+    b->pendingForce_ = b->pendingDeltaV_ = b->pendingTorque_ = b->pendingDeltaW_ = Vec3(0);
+    b->hasPending_ = false;
   }
+  pending_.clear();
   stepping_ = true;
   triggerTouches_.clear();
   world_->stepSimulation(dt, 0, dt);
@@ -955,8 +1015,8 @@ void PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::WriteBack() {
-  for (Rigidbody* b : writeOrder_) {
-    BodyProxy& p = *b->proxy_;
+  for (BodyProxy* bp : writeOrder_) {
+    BodyProxy& p = *bp;
     if (!p.inWorld || p.kinematic) continue;
     Transform* t = p.t;
     if (!p.rb->isActive() && t->version() == p.writtenVersion) continue;
@@ -979,11 +1039,74 @@ Collider* PhysicsWorld::ResolveCollider(const PhysObject* o, int index) const {
   return bp.solids[0];
 }
 
+// ---- pair table ------------------------------------------------------------------------------
+
+size_t PhysicsWorld::PairTable::SlotOf(uint64_t key) const {
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = Home(key);; i = (i + 1) & mask)
+    if (slots_[i] < 0 || keys_[i] == key) return i;
+}
+
+int PhysicsWorld::PairTable::Find(uint64_t key) const {
+  if (slots_.empty()) return -1;
+  return slots_[SlotOf(key)];
+}
+
+void PhysicsWorld::PairTable::Grow() {
+  const size_t size = slots_.empty() ? 64 : slots_.size() * 2;
+  shift_ = 64 - std::countr_zero(size);
+  keys_.assign(size, 0);
+  slots_.assign(size, -1);
+  for (size_t r = 0; r < records_.size(); ++r) {
+    const size_t i = SlotOf(records_[r].key);
+    keys_[i] = records_[r].key;
+    slots_[i] = int(r);
+  }
+}
+
+int PhysicsWorld::PairTable::Insert(uint64_t key) {
+  if ((records_.size() + 1) * 2 > slots_.size()) Grow();
+  const size_t i = SlotOf(key);
+  keys_[i] = key;
+  slots_[i] = int(records_.size());
+  records_.emplace_back().key = key;
+  return slots_[i];
+}
+
+int PhysicsWorld::PairTable::Remove(int index) {
+  const size_t mask = slots_.size() - 1;
+  // Free the slot, then pull back the entries after it that would no longer be found.
+  size_t hole = SlotOf(records_[size_t(index)].key);
+  for (size_t i = (hole + 1) & mask; slots_[i] >= 0; i = (i + 1) & mask) {
+    const size_t home = Home(keys_[i]);
+    // The entry stays unless its home lies cyclically in (hole, i].
+    const bool stays = hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
+    if (stays) continue;
+    keys_[hole] = keys_[i];
+    slots_[hole] = slots_[i];
+    hole = i;
+  }
+  slots_[hole] = -1;
+  const int last = int(records_.size()) - 1;
+  if (index == last) {
+    records_.pop_back();
+    return -1;
+  }
+  records_[size_t(index)] = std::move(records_.back());
+  records_.pop_back();
+  slots_[SlotOf(records_[size_t(index)].key)] = index;
+  return last;
+}
+
+// ---- events ----------------------------------------------------------------------------------
+
 void PhysicsWorld::CollectEvents() {
   stepPairs_.clear();
   raw_.clear();
+  std::vector<PairRecord>& records = pairs_.records();
   // A pair seen this step: new (or a stale record of other colliders) means an enter.
-  auto markPair = [this](PairRecord& rec, uint64_t key, bool inserted, Collider* ca, Collider* cb, bool trig) {
+  auto markPair = [&](int ri, uint64_t key, bool inserted, Collider* ca, Collider* cb, bool trig) {
+    PairRecord& rec = records[size_t(ri)];
     // Ids are never reused, so a record found by its key is of these two colliders: it began
     // earlier unless it is new.
     const bool enter = inserted || (rec.rawA != ca && rec.rawA != cb);
@@ -996,7 +1119,12 @@ void PhysicsWorld::CollectEvents() {
     }
     rec.stamp = stepCount_;
     rec.stepIndex = int(stepPairs_.size());
-    stepPairs_.push_back(StepPair{key, rec.rawA, rec.rawB, &rec, trig, enter});
+    stepPairs_.push_back(StepPair{key, rec.rawA, rec.rawB, ri, trig, enter});
+  };
+  auto lookUp = [&](uint64_t key, bool& inserted) {
+    int ri = pairs_.Find(key);
+    inserted = ri < 0;
+    return inserted ? pairs_.Insert(key) : ri;
   };
   int n = dispatcher_->getNumManifolds();
   for (int i = 0; i < n; ++i) {
@@ -1012,7 +1140,7 @@ void PhysicsWorld::CollectEvents() {
     int seen0 = -2, seen1 = -2;
     Collider* ca = nullptr;
     Collider* cb = nullptr;
-    PairRecord* rec = nullptr;
+    int stepIndex = -1;
     for (int k = 0; k < nc; ++k) {
       const btManifoldPoint& pt = m->getContactPoint(k);
       if (pt.getDistance() > touch) continue;
@@ -1021,15 +1149,16 @@ void PhysicsWorld::CollectEvents() {
         seen1 = pt.m_index1;
         ca = ResolveCollider(oa, pt.m_index0);
         cb = ResolveCollider(ob, pt.m_index1);
-        rec = nullptr;
+        stepIndex = -1;
         if (!ca || !cb || ca == cb) continue;
         uint64_t key = PairKey(IdOf(oa, ca), IdOf(ob, cb));
-        auto [it, inserted] = pairs_.try_emplace(key);
-        rec = &it->second;
-        if (inserted || rec->stamp != stepCount_) markPair(*rec, key, inserted, ca, cb, trig);
+        bool inserted;
+        const int ri = lookUp(key, inserted);
+        if (inserted || records[size_t(ri)].stamp != stepCount_) markPair(ri, key, inserted, ca, cb, trig);
+        stepIndex = records[size_t(ri)].stepIndex;
       }
-      if (!rec || trig) continue;
-      StepPair& sp = stepPairs_[size_t(rec->stepIndex)];
+      if (stepIndex < 0 || trig) continue;
+      StepPair& sp = stepPairs_[size_t(stepIndex)];
       const bool swapped = sp.a != ca;
       ContactPoint cp;
       cp.point = (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
@@ -1039,7 +1168,7 @@ void PhysicsWorld::CollectEvents() {
       cp.otherCollider = sp.b;
       cp.separation = pt.getDistance();
       sp.impulseOnA += cp.normal * pt.getAppliedImpulse();
-      raw_.push_back(RawContact{rec->stepIndex, cp});
+      raw_.push_back(RawContact{stepIndex, cp});
     }
   }
   for (auto [o0, o1] : triggerTouches_) {
@@ -1047,10 +1176,10 @@ void PhysicsWorld::CollectEvents() {
     Collider* cb = ResolveCollider(PO(o1), -1);
     if (!ca || !cb || ca == cb) continue;
     uint64_t key = PairKey(IdOf(PO(o0), ca), IdOf(PO(o1), cb));
-    auto [it, inserted] = pairs_.try_emplace(key);
-    PairRecord& rec = it->second;
-    if (!inserted && rec.stamp == stepCount_) continue;
-    markPair(rec, key, inserted, ca, cb, true);
+    bool inserted;
+    const int ri = lookUp(key, inserted);
+    if (!inserted && records[size_t(ri)].stamp == stepCount_) continue;
+    markPair(ri, key, inserted, ca, cb, true);
   }
   // Group the contacts by pair.
   contacts_.resize(raw_.size());
@@ -1068,19 +1197,22 @@ void PhysicsWorld::CollectEvents() {
   // Pairs that stopped touching.
   exits_.clear();
   exitTrigger_.clear();
-  for (auto it = pairs_.begin(); it != pairs_.end();) {
-    if (it->second.stamp == stepCount_) {
-      ++it;
+  for (size_t i = 0; i < records.size();) {
+    PairRecord& rec = records[i];
+    if (rec.stamp == stepCount_) {
+      ++i;
       continue;
     }
-    Collider* a = it->second.a.get();
-    Collider* b = it->second.b.get();
+    Collider* a = rec.a.get();
+    Collider* b = rec.b.get();
     // Only live, simulated colliders hear that a pair ended; a removed side ends it silently.
     if (a && b && a->isSimulated() && b->isSimulated()) {
-      exits_.emplace_back(it->second.a, it->second.b);
-      exitTrigger_.push_back(it->second.trigger);
+      exits_.emplace_back(std::move(rec.a), std::move(rec.b));
+      exitTrigger_.push_back(rec.trigger);
     }
-    it = pairs_.erase(it);
+    // The last record moves here: if it is one of this step's, its step pair follows it.
+    if (pairs_.Remove(int(i)) >= 0 && records[i].stamp == stepCount_)
+      stepPairs_[size_t(records[i].stepIndex)].rec = int(i);
   }
 }
 
@@ -1208,7 +1340,8 @@ void PhysicsWorld::DispatchEvents() {
       const uint8_t want = HookBit(!sp.trigger, sp.enter ? kEnter : kStay);
       if (!(Listening(sp.a) & want) && !(Listening(sp.b) & want)) continue;
     }
-    deliverPair(sp.rec->a, sp.rec->b, sp.enter ? kEnter : kStay, sp.trigger, &sp);
+    const PairRecord& rec = pairs_.records()[size_t(sp.rec)];
+    deliverPair(rec.a, rec.b, sp.enter ? kEnter : kStay, sp.trigger, &sp);
   }
 }
 

@@ -35,55 +35,58 @@ struct PhysObject {
   bool shapeless = false;  // a body with no solid collider: it touches nothing
 };
 
+// The proxies put first what every step reads (the step walks them all, so what it reads of
+// each should fit in one or two cache lines), then what only a rebuild reads.
 struct ColliderProxy {
-  PhysObject obj;
-  int slot = -1;                 // index in the world's collider list, -1 when not registered
   Transform* t = nullptr;        // its object's transform (kept here: the step reads it every time)
-  Rigidbody* owner = nullptr;
-  bool inBody = false;           // part of the owner's shape
-  int childIndex = -1;
-  bool dirty = true;
-  std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btTriangleMesh> mesh;
+  uint64_t seenVersion = ~0ull;
   std::unique_ptr<btCollisionObject> object;  // own object: static colliders and triggers
-  ColliderShape applied;
-  uint32_t appliedData = ~0u;
+  Rigidbody* owner = nullptr;
+  int slot = -1;                 // index in the world's collider list, -1 when not registered
+  int childIndex = -1;
+  bool inBody = false;           // part of the owner's shape
+  bool offObject = false;        // in the body, on one of its object's children
+  bool dirty = true;
   bool appliedTrigger = false;
   int appliedLayer = -1;
-  uint64_t seenVersion = ~0ull;
-  btTransform local;             // pose relative to the owner's object frame
-  bool warnedMesh = false;
-  // ContactHook bits of the behaviours on its object and its body's object that hear its
-  // events, as of GameObject::componentsVersion (~0: work them out again).
-  uint64_t listenVersion = ~0ull;
+  uint32_t appliedData = ~0u;
   uint8_t listens = 0;
+  // ContactHook bits of the behaviours on its object and its body's object that hear its
+  // events (listens), as of GameObject::componentsVersion (~0: work them out again).
+  uint64_t listenVersion = ~0ull;
+  ColliderShape applied;
+  btTransform local;             // pose relative to the owner's object frame
+  PhysObject obj;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleMesh> mesh;
+  bool warnedMesh = false;
 };
 
 struct BodyProxy {
-  PhysObject obj;
-  int slot = -1;
   Transform* t = nullptr;  // its object's transform
   std::unique_ptr<btRigidBody> rb;
-  std::unique_ptr<btCompoundShape> compound;
-  btEmptyShape empty;
-  std::vector<Collider*> solids;  // in compound child order
+  uint64_t writtenVersion = ~0ull;
   Vec3 com{0};                    // centre of mass in the object's frame (world units)
-  bool dirty = true;
+  int slot = -1;
   // In the Bullet world. A kinematic body without a solid collider stays out (nothing can touch
   // it and it pushes nothing) unless a joint ties it to a dynamic body: the parts of a ragdoll
   // waiting for its death cost nothing to the step.
   bool inWorld = false;
+  bool dirty = true;
   bool anchor = false;  // joined to a dynamic body
-  int depth = 0;
-  uint32_t generation = 0;        // bumped whenever the Bullet body is rebuilt, changes kind or enters or leaves the world
+  bool kinematic = false;
   // What was last given to Bullet.
   float mass = -1, drag = -1, angularDrag = -1;
-  bool useGravity = true, kinematic = false;
+  bool useGravity = true;
   int constraints = -1;
   int layer = -1;
   Vec3 gravity{0};
-  uint64_t writtenVersion = ~0ull;
-  Vec3 preStepVelocity{0};
+  uint32_t generation = 0;        // bumped whenever the Bullet body is rebuilt, changes kind or enters or leaves the world
+  int depth = 0;
+  PhysObject obj;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<Collider*> solids;  // in compound child order
+  btEmptyShape empty;
 };
 
 struct JointProxy {
@@ -127,6 +130,8 @@ class PhysicsWorld {
 
   Vec3 gravity() const { return gravity_; }
   void SetGravity(const Vec3& g);
+  // A registered body has forces to apply at the next step.
+  void QueuePending(Rigidbody* b) { pending_.push_back(b); }
   void IgnoreLayerCollision(int a, int b, bool ignore);
   bool GetIgnoreLayerCollision(int a, int b) const;
   void IgnoreCollision(Collider* a, Collider* b, bool ignore);
@@ -151,18 +156,40 @@ class PhysicsWorld {
 
  private:
   struct PairRecord {
-    Ref<Collider> a, b;
-    Collider* rawA = nullptr;  // what a and b pointed at when the pair began (compared, never followed)
-    Collider* rawB = nullptr;
-    bool trigger = false;
+    uint64_t key = 0;
     uint64_t stamp = 0;
     int stepIndex = -1;
+    bool trigger = false;
+    Collider* rawA = nullptr;  // what a and b pointed at when the pair began (compared, never followed)
+    Collider* rawB = nullptr;
+    Ref<Collider> a, b;
+  };
+  // The pairs that touch, by key: records packed in a vector (walked at every step for the
+  // pairs that ended) and found through an open-addressed table of their indices.
+  class PairTable {
+   public:
+    int Find(uint64_t key) const;
+    int Insert(uint64_t key);  // the new record's index; the key must not be there
+    // Removes the record at `index`; the last record takes its place (returns its old index,
+    // or -1 when the removed one was the last).
+    int Remove(int index);
+    std::vector<PairRecord>& records() { return records_; }
+    const std::vector<PairRecord>& records() const { return records_; }
+
+   private:
+    size_t Home(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> shift_); }
+    size_t SlotOf(uint64_t key) const;
+    void Grow();
+    std::vector<PairRecord> records_;
+    std::vector<uint64_t> keys_;
+    std::vector<int> slots_;  // record index, -1 when free
+    int shift_ = 64;
   };
   struct StepPair {
     uint64_t key;
     Collider* a;
     Collider* b;
-    const PairRecord* rec;  // its record (nodes of pairs_ stay put until the next collect)
+    int rec;  // its record in pairs_ (records stay put until the next collect)
     bool trigger;
     bool enter;
     int firstContact = 0, contactCount = 0;
@@ -187,7 +214,9 @@ class PhysicsWorld {
   void DestroyJointConstraint(JointProxy& p);
   btCollisionShape* BuildShape(ColliderProxy& p, const ColliderShape& s, Collider* c);
   btTransform ColliderFrame(const Collider* c, const ColliderShape& s) const;
+  btTransform ColliderFrame(const ColliderProxy& p) const;  // with the shape last applied
   btTransform BodyFrame(const Rigidbody* b) const;
+  btTransform BodyFrame(const BodyProxy& p) const;
   void ReaddObject(btCollisionObject* o);
   void WriteBack();
   void CollectEvents();
@@ -205,19 +234,26 @@ class PhysicsWorld {
   std::unique_ptr<btOverlapFilterCallback> filter_;
 
   std::vector<Collider*> colliders_;
+  std::vector<ColliderProxy*> colliderProxies_;  // colliders_' proxies, in the same order
   std::vector<Rigidbody*> bodies_;
   std::vector<CharacterJoint*> joints_;
-  std::vector<Rigidbody*> writeOrder_;  // dynamic write-back, parents before children
+  std::vector<BodyProxy*> bodyProxies_;  // bodies_' proxies, in the same order (what the step walks)
+  std::vector<BodyProxy*> writeOrder_;   // dynamic write-back, parents before children
+  std::vector<Rigidbody*> pending_;      // registered bodies with forces to apply
+  std::vector<btVector3> preStep_;       // by body slot: linear velocity before the last step
   bool structureDirty_ = true;
   bool orderDirty_ = true;
   bool membershipDirty_ = true;  // kinds, shapes or joints changed: anchors to work out again
+  bool collidersDirty_ = true;   // some collider's proxy is dirty
   uint64_t seenHierarchy_ = ~0ull;
+  uint64_t seenLayers_ = ~0ull;
+  bool layersChanged_ = true;
   Vec3 gravity_{0, -9.81f, 0};
   uint32_t ignore_[32] = {};
   std::unordered_set<uint64_t> ignoredPairs_;
   std::unordered_map<uint64_t, Ref<Collider>> ignoredRefs_;
 
-  std::unordered_map<uint64_t, PairRecord> pairs_;
+  PairTable pairs_;
   std::vector<StepPair> stepPairs_;
   std::vector<RawContact> raw_;
   std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> triggerTouches_;  // this step

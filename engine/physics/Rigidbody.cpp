@@ -72,14 +72,13 @@ void Rigidbody::SetAngularVelocity(const Vec3& w) {
 }
 
 void Rigidbody::AddForce(const Vec3& f, ForceMode mode) {
-  float m = std::max(mass, 1e-4f);
   switch (mode) {
     case ForceMode::Force: pendingForce_ += f; break;
-    case ForceMode::Acceleration: pendingForce_ += f * m; break;
-    case ForceMode::Impulse: pendingDeltaV_ += f / m; break;
+    case ForceMode::Acceleration: pendingForce_ += f * std::max(mass, 1e-4f); break;
+    case ForceMode::Impulse: pendingDeltaV_ += f / std::max(mass, 1e-4f); break;
     case ForceMode::VelocityChange: pendingDeltaV_ += f; break;
   }
-  hasPending_ = true;
+  MarkPending();
 }
 
 void Rigidbody::AddRelativeForce(const Vec3& f, ForceMode mode) { AddForce(transform()->rotation() * f, mode); }
@@ -92,7 +91,15 @@ void Rigidbody::AddTorque(const Vec3& t, ForceMode mode) {
     case ForceMode::Acceleration: pendingDeltaW_ += t * FixedDt(); break;
     case ForceMode::VelocityChange: pendingDeltaW_ += t; break;
   }
+  MarkPending();
+}
+
+void Rigidbody::MarkPending() {
+  if (hasPending_) return;
   hasPending_ = true;
+  // The step applies the forces of the bodies it was told of; one registered later is told then.
+  if (registered_)
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->QueuePending(this);
 }
 
 void Rigidbody::AddForceAtPosition(const Vec3& f, const Vec3& position, ForceMode mode) {

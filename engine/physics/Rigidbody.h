@@ -91,6 +91,7 @@ class Rigidbody : public Behaviour {
 
  private:
   friend class PhysicsWorld;
+  void MarkPending();
   std::unique_ptr<BodyProxy> proxy_;
   // Collected until the next step.
   Vec3 pendingForce_{0};   // N
@@ -98,6 +99,7 @@ class Rigidbody : public Behaviour {
   Vec3 pendingTorque_{0};  // N·m
   Vec3 pendingDeltaW_{0};  // rad/s
   bool hasPending_ = false;
+  bool registered_ = false;  // in the physics world's list (read here, not from the proxy)
   Vec3 lastVelocity_{0};   // kept while the body is out of the simulation
   Vec3 lastAngular_{0};
 };

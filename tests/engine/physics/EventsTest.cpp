@@ -218,4 +218,49 @@ TEST_F(PhysicsTest, SeparatingPairsReportExitOnceWhileADestroyedOneStaysSilent) 
     }
 }
 
+// Many pairs beginning and ending in turn (the pair bookkeeping grows, and records leave from
+// anywhere in it): every pair is entered once and left once, and nothing else is heard.
+TEST_F(PhysicsTest, ManyPairsInTurnEachEnterOnceAndExitOnce) {
+  constexpr int kZones = 10, kBalls = 60;
+  std::vector<HookLog*> zoneLogs, ballLogs;
+  for (int z = 0; z < kZones; ++z) {
+    GameObject* zone = Box("Zone" + std::to_string(z), Vec3(float(z) * 4, 0, 60), Vec3(2, 2, 130));
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    zoneLogs.push_back(zone->AddComponent<HookLog>());
+  }
+  std::vector<Rigidbody*> balls;
+  for (int b = 0; b < kBalls; ++b) {
+    // Two metres apart across the zones, and staggered along them so pairs start and end at
+    // different steps.
+    GameObject* ball = Ball("Ball" + std::to_string(b), Vec3(-3 - float(b % 7) * 0.9f - float(b) * 0.23f, 0, float(b) * 2));
+    balls.push_back(ball->GetComponent<Rigidbody>());
+    balls.back()->useGravity = false;
+    ballLogs.push_back(ball->AddComponent<HookLog>());
+  }
+  Steps(1);
+  for (Rigidbody* rb : balls) rb->SetVelocity(Vec3(20, 0, 0));
+  Steps(160);
+  for (int b = 0; b < kBalls; ++b) {
+    ASSERT_GT(balls[size_t(b)]->position().x, float(kZones - 1) * 4 + 1.5f) << "past the last zone";
+    const HookLog& log = *ballLogs[size_t(b)];
+    EXPECT_EQ(log.Count("TriggerEnter"), kZones) << b;
+    EXPECT_EQ(log.Count("TriggerExit"), kZones) << b;
+    // Each zone in order: its enter, its stays, its exit.
+    std::string inside;
+    for (const auto& e : log.entries) {
+      if (e.hook == "TriggerEnter") {
+        EXPECT_EQ(inside, "") << b << " entered " << e.other << " while in " << inside;
+        inside = e.other;
+      } else {
+        EXPECT_EQ(e.other, inside) << b << ": " << e.hook;
+        if (e.hook == "TriggerExit") inside.clear();
+      }
+    }
+  }
+  for (HookLog* log : zoneLogs) {
+    EXPECT_EQ(log->Count("TriggerEnter"), kBalls);
+    EXPECT_EQ(log->Count("TriggerExit"), kBalls);
+  }
+}
+
 }  // namespace sc::test
