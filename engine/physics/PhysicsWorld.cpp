@@ -206,6 +206,7 @@ PhysicsWorld::~PhysicsWorld() {
 // ---- registration ----------------------------------------------------------------------------
 
 void PhysicsWorld::Add(Collider* c) {
+  syncListDirty_ = true;
   if (!c->proxy_) c->proxy_ = std::make_unique<ColliderProxy>();
   ColliderProxy& p = *c->proxy_;
   if (p.slot >= 0) return;
@@ -225,6 +226,7 @@ void PhysicsWorld::Add(Collider* c) {
 }
 
 void PhysicsWorld::Remove(Collider* c) {
+  syncListDirty_ = true;
   if (!c->proxy_ || c->proxy_->slot < 0) return;
   ColliderProxy& p = *c->proxy_;
   RemoveColliderObject(p);
@@ -283,6 +285,7 @@ void PhysicsWorld::Add(Rigidbody* b) {
 }
 
 void PhysicsWorld::Remove(Rigidbody* b) {
+  syncListDirty_ = true;
   if (!b->proxy_ || b->proxy_->slot < 0) return;
   BodyProxy& p = *b->proxy_;
   DetachJoints(b);
@@ -490,6 +493,7 @@ void PhysicsWorld::ReaddObject(btCollisionObject* o) {
 }
 
 void PhysicsWorld::RemoveColliderObject(ColliderProxy& p) {
+  syncListDirty_ = true;
   if (p.object) {
     if (p.object->getBroadphaseHandle()) world_->removeCollisionObject(p.object.get());
     p.object.reset();
@@ -497,6 +501,7 @@ void PhysicsWorld::RemoveColliderObject(ColliderProxy& p) {
 }
 
 void PhysicsWorld::RebuildColliderObject(Collider* c) {
+  syncListDirty_ = true;
   ColliderProxy& p = *c->proxy_;
   RemoveColliderObject(p);
   p.inBody = false;
@@ -583,6 +588,7 @@ void PhysicsWorld::UpdateMembership() {
 }
 
 void PhysicsWorld::RebuildBody(Rigidbody* b) {
+  syncListDirty_ = true;
   BodyProxy& p = *b->proxy_;
   DetachJoints(b);
   RemoveBodyFromWorld(p);
@@ -759,10 +765,9 @@ void PhysicsWorld::ApplyBodyParams(Rigidbody* b, bool force) {
     rb->setLinearFactor(btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
     rb->setAngularFactor(btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1));
   }
-  Vec3 g = b->useGravity ? gravity_ : Vec3(0);
-  if (force || p.useGravity != b->useGravity || p.gravity != g) {
+  if (force || p.useGravity != b->useGravity || (gravityChanged_ && b->useGravity)) {
+    const Vec3 g = b->useGravity ? gravity_ : Vec3(0);
     p.useGravity = b->useGravity;
-    p.gravity = g;
     rb->setGravity(ToBt(g));
     if (!b->isKinematic) rb->activate(true);
   }
@@ -887,6 +892,7 @@ void PhysicsWorld::Flush() {
     if (b->proxy_->dirty) RebuildBody(b);
     else ApplyBodyParams(b, false);
   }
+  gravityChanged_ = false;
   if (collidersDirty_) {
     collidersDirty_ = false;
     for (Collider* c : colliders_) {
@@ -937,7 +943,15 @@ void PhysicsWorld::SyncTransforms() {
     }
     world_->updateSingleAabb(p.rb.get());
   }
-  for (ColliderProxy* cp : colliderProxies_) {
+  // Only colliders with an object of their own and those on a child of their body's object
+  // follow their transform here; the rest move with their body.
+  if (syncListDirty_) {
+    syncListDirty_ = false;
+    syncColliders_.clear();
+    for (ColliderProxy* cp : colliderProxies_)
+      if (cp->object || (cp->inBody && cp->offObject)) syncColliders_.push_back(cp);
+  }
+  for (ColliderProxy* cp : syncColliders_) {
     ColliderProxy& p = *cp;
     uint64_t v = p.t->version();
     if (v == p.seenVersion) continue;
@@ -1348,6 +1362,7 @@ void PhysicsWorld::DispatchEvents() {
 // ---- settings --------------------------------------------------------------------------------
 
 void PhysicsWorld::SetGravity(const Vec3& g) {
+  if (g != gravity_) gravityChanged_ = true;
   gravity_ = g;
   world_->setGravity(ToBt(g));
 }

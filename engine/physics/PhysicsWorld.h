@@ -63,24 +63,24 @@ struct ColliderProxy {
 };
 
 struct BodyProxy {
+  // Read by every step (the first cache line).
   Transform* t = nullptr;  // its object's transform
   std::unique_ptr<btRigidBody> rb;
   uint64_t writtenVersion = ~0ull;
   Vec3 com{0};                    // centre of mass in the object's frame (world units)
-  int slot = -1;
+  // What was last given to Bullet.
+  float mass = -1, drag = -1, angularDrag = -1;
+  int constraints = -1;
+  int layer = -1;
   // In the Bullet world. A kinematic body without a solid collider stays out (nothing can touch
   // it and it pushes nothing) unless a joint ties it to a dynamic body: the parts of a ragdoll
   // waiting for its death cost nothing to the step.
   bool inWorld = false;
   bool dirty = true;
-  bool anchor = false;  // joined to a dynamic body
   bool kinematic = false;
-  // What was last given to Bullet.
-  float mass = -1, drag = -1, angularDrag = -1;
   bool useGravity = true;
-  int constraints = -1;
-  int layer = -1;
-  Vec3 gravity{0};
+  bool anchor = false;  // joined to a dynamic body
+  int slot = -1;
   uint32_t generation = 0;        // bumped whenever the Bullet body is rebuilt, changes kind or enters or leaves the world
   int depth = 0;
   PhysObject obj;
@@ -235,6 +235,8 @@ class PhysicsWorld {
 
   std::vector<Collider*> colliders_;
   std::vector<ColliderProxy*> colliderProxies_;  // colliders_' proxies, in the same order
+  std::vector<ColliderProxy*> syncColliders_;    // those SyncTransforms follows (see there)
+  bool syncListDirty_ = true;
   std::vector<Rigidbody*> bodies_;
   std::vector<CharacterJoint*> joints_;
   std::vector<BodyProxy*> bodyProxies_;  // bodies_' proxies, in the same order (what the step walks)
@@ -245,6 +247,7 @@ class PhysicsWorld {
   bool orderDirty_ = true;
   bool membershipDirty_ = true;  // kinds, shapes or joints changed: anchors to work out again
   bool collidersDirty_ = true;   // some collider's proxy is dirty
+  bool gravityChanged_ = false;  // the bodies' gravity is given to Bullet again at the next flush
   uint64_t seenHierarchy_ = ~0ull;
   uint64_t seenLayers_ = ~0ull;
   bool layersChanged_ = true;

@@ -109,6 +109,23 @@ TEST_F(PhysicsTest, KinematicAndGravityCanBeSwitchedInFlight) {
   EXPECT_NEAR(rb->velocity().y, -9.81f * 0.02f, 1e-3f);
 }
 
+// The world's gravity reaches every body that uses it, a sleeping one too, and leaves the
+// others alone.
+TEST_F(PhysicsTest, ChangingTheWorldsGravityReachesTheBodiesThatUseIt) {
+  Ground();
+  GameObject* resting = Ball("Resting", Vec3(0, 0.5f, 0));
+  GameObject* floating = Ball("Floating", Vec3(5, 3, 0));
+  floating->GetComponent<Rigidbody>()->useGravity = false;
+  Steps(60);
+  ASSERT_TRUE(resting->GetComponent<Rigidbody>()->IsSleeping());
+  const Vec3 before = Physics::gravity();
+  Physics::SetGravity(Vec3(0, 9.81f, 0));
+  Steps(25);
+  EXPECT_NEAR(resting->GetComponent<Rigidbody>()->velocity().y, 9.81f * 0.5f, 0.1f) << "woken and falling up";
+  EXPECT_NEAR(floating->transform()->position().y, 3, 1e-4f);
+  Physics::SetGravity(before);
+}
+
 TEST_F(PhysicsTest, KinematicBodyUnderAMovingParentMovesWithIt) {
   GameObject* parent = world().CreateGameObject("Carrier");
   GameObject* child = Ball("Held", Vec3(0, 20, 0));
