@@ -2,6 +2,7 @@
 // haptics, notifications, the outside-SDK stand-ins) and drives them on the main thread:
 // SDK callbacks and notification deliveries in Update, overlays in Render (after every
 // LateUpdate, so they cover the UI), pause/quit events from the engine's hooks.
+#include <array>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
@@ -29,12 +30,10 @@ NetworkReachability ParseReach(const std::string& s) {
   return NetworkReachability::ReachableViaLocalAreaNetwork;
 }
 
-std::vector<PlatformService*> Services() {
-  std::vector<PlatformService*> v;
-  for (PlatformService* s : std::initializer_list<PlatformService*>{AdMediation::Get(), HeaderBidding::Get(), AnalyticsEvents::Get(),
-                                                                    Attribution::Get(), SocialNetwork::Get()})
-    if (s) v.push_back(s);
-  return v;
+// The services in the order they are stepped; absent ones are null (asked every frame, so no
+// list is built).
+std::array<PlatformService*, 5> Services() {
+  return {AdMediation::Get(), HeaderBidding::Get(), AnalyticsEvents::Get(), Attribution::Get(), SocialNetwork::Get()};
 }
 
 class PlatformSystem : public EngineSystem {
@@ -72,18 +71,21 @@ class PlatformSystem : public EngineSystem {
   void Update(float, float unscaledDt) override {
     OnScreenKeyboard::Update();
     LocalNotifications::Update();
-    for (PlatformService* s : Services()) s->Update(unscaledDt);
+    for (PlatformService* s : Services())
+      if (s) s->Update(unscaledDt);
   }
 
   void Render() override {
     // Overlays only queue quads for the screen; headless nothing would show or read them.
     if (!Renderer::active()) return;
-    for (PlatformService* s : Services()) s->Render();
+    for (PlatformService* s : Services())
+      if (s) s->Render();
   }
 
   void OnApplicationPause(bool paused) override {
     Application::NotifyPause(paused);
-    for (PlatformService* s : Services()) s->OnApplicationPause(paused);
+    for (PlatformService* s : Services())
+      if (s) s->OnApplicationPause(paused);
   }
 
   void OnApplicationQuit() override { Application::NotifyQuit(); }
