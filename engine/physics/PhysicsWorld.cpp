@@ -540,6 +540,7 @@ void PhysicsWorld::RemoveBodyFromWorld(BodyProxy& p) {
   if (p.inWorld) {
     world_->removeRigidBody(p.rb.get());
     p.inWorld = false;
+    worldListDirty_ = true;
   }
 }
 
@@ -553,6 +554,19 @@ void PhysicsWorld::AddBodyToWorld(Rigidbody* b) {
   p.writtenVersion = b->transform()->version();
   world_->addRigidBody(p.rb.get(), FilterGroup(p.obj), FilterMask(p.obj));
   p.inWorld = true;
+  worldListDirty_ = true;
+}
+
+void PhysicsWorld::RebuildWorldLists() {
+  worldListDirty_ = false;
+  worldBodies_.clear();
+  writeOrder_.clear();
+  for (BodyProxy* p : bodyProxies_) {
+    if (!p->inWorld) continue;
+    worldBodies_.push_back(p);
+    if (!p->kinematic) writeOrder_.push_back(p);
+  }
+  std::stable_sort(writeOrder_.begin(), writeOrder_.end(), [](BodyProxy* x, BodyProxy* y) { return x->depth < y->depth; });
 }
 
 bool PhysicsWorld::WantsWorld(const Rigidbody* b) const {
@@ -707,6 +721,7 @@ void PhysicsWorld::ApplyBodyParams(Rigidbody* b, bool force) {
   bool massChanged = force || p.mass != b->mass;
   if (kindChanged || massChanged) {
     bool wasKinematic = p.kinematic;
+    if (p.kinematic != b->isKinematic) worldListDirty_ = true;
     p.kinematic = b->isKinematic;
     p.mass = b->mass;
     p.obj.kind = b->isKinematic ? PhysKind::Kinematic : PhysKind::Dynamic;
@@ -918,9 +933,9 @@ void PhysicsWorld::Flush() {
       for (Transform* t = b->transform()->parent(); t; t = t->parent()) ++d;
       b->proxy_->depth = d;
     }
-    writeOrder_ = bodyProxies_;
-    std::stable_sort(writeOrder_.begin(), writeOrder_.end(), [](BodyProxy* x, BodyProxy* y) { return x->depth < y->depth; });
+    worldListDirty_ = true;
   }
+  if (worldListDirty_) RebuildWorldLists();
 }
 
 void PhysicsWorld::FlushForQuery() {
@@ -929,7 +944,8 @@ void PhysicsWorld::FlushForQuery() {
 }
 
 void PhysicsWorld::SyncTransforms() {
-  for (BodyProxy* bp : bodyProxies_) {
+  if (worldListDirty_) RebuildWorldLists();
+  for (BodyProxy* bp : worldBodies_) {
     BodyProxy& p = *bp;
     if (!p.inWorld) continue;
     uint64_t v = p.t->version();
@@ -1029,6 +1045,7 @@ void PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::WriteBack() {
+  if (worldListDirty_) RebuildWorldLists();
   for (BodyProxy* bp : writeOrder_) {
     BodyProxy& p = *bp;
     if (!p.inWorld || p.kinematic) continue;

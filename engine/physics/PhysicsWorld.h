@@ -208,6 +208,7 @@ class PhysicsWorld {
   void AddBodyToWorld(Rigidbody* b);
   bool WantsWorld(const Rigidbody* b) const;
   void UpdateMembership();
+  void RebuildWorldLists();
   void ApplyBodyParams(Rigidbody* b, bool force);
   void DetachJoints(Rigidbody* b);
   void RebuildJoint(CharacterJoint* j);
@@ -240,7 +241,11 @@ class PhysicsWorld {
   std::vector<Rigidbody*> bodies_;
   std::vector<CharacterJoint*> joints_;
   std::vector<BodyProxy*> bodyProxies_;  // bodies_' proxies, in the same order (what the step walks)
-  std::vector<BodyProxy*> writeOrder_;   // dynamic write-back, parents before children
+  // The bodies in the Bullet world, and its dynamic ones in write-back order (parents before
+  // children): made again when a body enters or leaves it, changes kind or is re-parented.
+  std::vector<BodyProxy*> worldBodies_;
+  std::vector<BodyProxy*> writeOrder_;
+  bool worldListDirty_ = true;
   std::vector<Rigidbody*> pending_;      // registered bodies with forces to apply
   std::vector<btVector3> preStep_;       // by body slot: linear velocity before the last step
   bool structureDirty_ = true;
