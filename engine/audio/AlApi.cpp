@@ -2,7 +2,7 @@
 #define SC_AL_NO_NAME_MACROS
 #include "engine/audio/AlApi.h"
 
-#include <dlfcn.h>
+#include "engine/core/SharedLibrary.h"
 
 namespace sc::al {
 
@@ -11,20 +11,12 @@ Api g_api;
 bool Load(std::string& why) {
   static bool loaded = false;
   if (loaded) return true;
-  static void* lib = nullptr;
-  if (!lib) lib = dlopen("libopenal.so.1", RTLD_LAZY | RTLD_LOCAL);
-  if (!lib) {
-    const char* e = dlerror();
-    why = e ? e : "libopenal.so.1 not found";
-    return false;
-  }
+  constexpr const char* kLib = "libopenal.so.1";
+  void* lib = shlib::Open(kLib, why);
+  if (!lib) return false;
   Api api;
-#define SC_AL_LOAD(name)                                               \
-  api.name = reinterpret_cast<decltype(api.name)>(dlsym(lib, #name)); \
-  if (!api.name) {                                                     \
-    why = "libopenal.so.1 has no " #name;                              \
-    return false;                                                      \
-  }
+#define SC_AL_LOAD(name) \
+  if (!shlib::Find(lib, kLib, #name, api.name, why)) return false;
   SC_AL_FUNCTIONS(SC_AL_LOAD)
 #undef SC_AL_LOAD
   g_api = api;

@@ -3,13 +3,13 @@
 // The type-checking wrappers are macros of the function names, which the table below reuses.
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <cctype>
 #include <future>
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/core/SharedLibrary.h"
 
 namespace sc {
 
@@ -32,19 +32,12 @@ struct CurlApi {
 
 // Null when the library or one of its functions is missing (logged once, by the main thread).
 const CurlApi* LoadCurl(std::string& why) {
-  void* lib = dlopen("libcurl.so.4", RTLD_LAZY | RTLD_LOCAL);
-  if (!lib) {
-    const char* e = dlerror();
-    why = e ? e : "libcurl.so.4 not found";
-    return nullptr;
-  }
+  constexpr const char* kLib = "libcurl.so.4";
+  void* lib = shlib::Open(kLib, why);
+  if (!lib) return nullptr;
   static CurlApi api;
-#define SC_CURL_LOAD(name)                                                \
-  api.name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name));      \
-  if (!api.name) {                                                        \
-    why = "libcurl.so.4 has no " #name;                                   \
-    return nullptr;                                                       \
-  }
+#define SC_CURL_LOAD(name) \
+  if (!shlib::Find(lib, kLib, #name, api.name, why)) return nullptr;
   SC_CURL_FUNCTIONS(SC_CURL_LOAD)
 #undef SC_CURL_LOAD
   if (api.curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
@@ -59,13 +52,15 @@ struct CurlLoad {
   std::string why;
 };
 
+// Never destroyed: a client destroyed during the program's exit (an engine held in a static)
+// still waits on it.
 std::shared_future<CurlLoad>& CurlFuture() {
-  static std::shared_future<CurlLoad> f = std::async(std::launch::async, [] {
-                                            CurlLoad l;
-                                            l.api = LoadCurl(l.why);
-                                            return l;
-                                          }).share();
-  return f;
+  static auto* f = new std::shared_future<CurlLoad>(std::async(std::launch::async, [] {
+                                                      CurlLoad l;
+                                                      l.api = LoadCurl(l.why);
+                                                      return l;
+                                                    }).share());
+  return *f;
 }
 
 const CurlApi* g_curl = nullptr;  // set on the main thread once the load is over
@@ -164,6 +159,9 @@ std::unique_ptr<WebClient> g_main;
 WebClient::WebClient() { Ready(); }
 
 WebClient::~WebClient() {
+  // The library may still be loading on its thread: the process must not reach its exit
+  // handlers (TLS clean-up among them) while that thread is inside the library's set-up.
+  CurlLoaded(true);
   CancelAll();
   if (multi_) C().curl_multi_cleanup(Multi(multi_));
 }

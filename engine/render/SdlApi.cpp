@@ -2,7 +2,7 @@
 #define SC_SDL_NO_NAME_MACROS
 #include "engine/render/SdlApi.h"
 
-#include <dlfcn.h>
+#include "engine/core/SharedLibrary.h"
 
 namespace sc::sdl {
 
@@ -16,20 +16,12 @@ bool Loaded() { return g_loaded; }
 
 bool Load(std::string& why) {
   if (g_loaded) return true;
-  static void* lib = nullptr;
-  if (!lib) lib = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
-  if (!lib) {
-    const char* e = dlerror();
-    why = e ? e : "libSDL2-2.0.so.0 not found";
-    return false;
-  }
+  constexpr const char* kLib = "libSDL2-2.0.so.0";
+  void* lib = shlib::Open(kLib, why);
+  if (!lib) return false;
   Api api;
-#define SC_SDL_LOAD(name)                                                     \
-  api.name = reinterpret_cast<decltype(api.name)>(dlsym(lib, #name));        \
-  if (!api.name) {                                                            \
-    why = "libSDL2-2.0.so.0 has no " #name;                                   \
-    return false;                                                             \
-  }
+#define SC_SDL_LOAD(name) \
+  if (!shlib::Find(lib, kLib, #name, api.name, why)) return false;
   SC_SDL_FUNCTIONS(SC_SDL_LOAD)
 #undef SC_SDL_LOAD
   g_api = api;
