@@ -190,23 +190,33 @@ int Animator::Param(const std::string& name, AnimatorParameterType type, const c
 
 void Animator::SetTrigger(const std::string& name) {
   int i = Param(name, AnimatorParameterType::Trigger, "SetTrigger");
-  if (i >= 0) values_[size_t(i)].b = true, ++valuesVersion_;
+  if (i < 0) return;
+  values_[size_t(i)].b = true;
+  ++valuesVersion_;
 }
 void Animator::ResetTrigger(const std::string& name) {
   int i = Param(name, AnimatorParameterType::Trigger, "ResetTrigger");
-  if (i >= 0) values_[size_t(i)].b = false, ++valuesVersion_;
+  if (i < 0) return;
+  values_[size_t(i)].b = false;
+  ++valuesVersion_;
 }
 void Animator::SetBool(const std::string& name, bool v) {
   int i = Param(name, AnimatorParameterType::Bool, "SetBool");
-  if (i >= 0) values_[size_t(i)].b = v, ++valuesVersion_;
+  if (i < 0) return;
+  values_[size_t(i)].b = v;
+  ++valuesVersion_;
 }
 void Animator::SetFloat(const std::string& name, float v) {
   int i = Param(name, AnimatorParameterType::Float, "SetFloat");
-  if (i >= 0) values_[size_t(i)].f = v, ++valuesVersion_;
+  if (i < 0) return;
+  values_[size_t(i)].f = v;
+  ++valuesVersion_;
 }
 void Animator::SetInteger(const std::string& name, int v) {
   int i = Param(name, AnimatorParameterType::Int, "SetInteger");
-  if (i >= 0) values_[size_t(i)].i = v, ++valuesVersion_;
+  if (i < 0) return;
+  values_[size_t(i)].i = v;
+  ++valuesVersion_;
 }
 bool Animator::GetBool(const std::string& name) const {
   EnsureBound();
