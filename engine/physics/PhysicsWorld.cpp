@@ -180,7 +180,14 @@ void PhysicsWorld::TriggerPair(const btCollisionObject* o0, const btCollisionObj
 PhysicsWorld* PhysicsWorld::Current() { return g_current; }
 
 PhysicsWorld::PhysicsWorld() {
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet writes a free list through its whole contact and algorithm pools when it makes them,
+  // so every page of both is faulted in at start-up: 4,096 entries each by default, about a
+  // thousand pages, for a world that rarely holds a few hundred contact pairs. Past the pool
+  // Bullet takes the same objects from the heap, with the same results.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
