@@ -12,7 +12,17 @@ struct TypeInfo;
 
 struct ObjectHandle {
   Object* ptr = nullptr;
+  // A handle that names an asset not built yet (a template a field refers to): `ptr` stays
+  // null and the first Ref that reads it has it loaded (see Ref::get). Objects' own handles
+  // never are.
+  bool deferred = false;
 };
+
+// Loads the asset a deferred handle names and replaces `h` with the asset's own handle (null
+// when it cannot be loaded); returns the asset. The data module installs the loader.
+Object* ResolveDeferred(std::shared_ptr<ObjectHandle>& h);
+using DeferredLoader = std::shared_ptr<ObjectHandle> (*)(const ObjectHandle& deferred);
+void SetDeferredLoader(DeferredLoader loader);
 
 class Object {
  public:

@@ -1,6 +1,8 @@
 #pragma once
 // Ref<T>: the only way to hold another object across frames. It reads as null once the object
 // is destroyed, and a destroyed object compares equal to an unset Ref. Cheap to copy.
+// A Ref<GameObject> may name a template that is built when first read (a deferred handle):
+// reading it builds the template once and the Ref holds the template itself from then on.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -9,6 +11,8 @@
 #include "engine/core/Object.h"
 
 namespace sc {
+
+class GameObject;
 
 template <class T>
 class Ref {
@@ -20,8 +24,23 @@ class Ref {
   Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
 
   T* get() const {
-    if (!h_ || !h_->ptr) return nullptr;
-    return static_cast<T*>(h_->ptr);
+    if constexpr (std::is_same_v<T, GameObject>) {
+      // Only template objects are deferred; every other Ref keeps the two-test read.
+      if (!h_) return nullptr;
+      if (Object* p = h_->ptr) return static_cast<T*>(p);
+      return h_->deferred ? static_cast<T*>(ResolveDeferred(h_)) : nullptr;
+    } else {
+      if (!h_ || !h_->ptr) return nullptr;
+      return static_cast<T*>(h_->ptr);
+    }
+  }
+  // True while the Ref names an asset that has not been loaded for it yet.
+  bool deferred() const { return h_ && h_->deferred; }
+  // A Ref holding `h` as it is (loaders hand out deferred handles this way).
+  static Ref FromHandle(std::shared_ptr<ObjectHandle> h) {
+    Ref r;
+    r.h_ = std::move(h);
+    return r;
   }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
@@ -34,7 +53,8 @@ class Ref {
   bool operator==(const T* p) const { return get() == p; }
 
  private:
-  std::shared_ptr<ObjectHandle> h_;
+  // Mutable: reading a deferred handle swaps in the loaded asset's own.
+  mutable std::shared_ptr<ObjectHandle> h_;
 };
 
 template <class T>

@@ -114,59 +114,67 @@ Object* GameObjectAsObject(GameObject* go) { return go; }
 std::type_index GameObjectType() { return std::type_index(typeid(GameObject)); }
 Object* TransformOf(GameObject* go) { return go ? go->transform() : nullptr; }
 
-Component* FindComponentByCast(GameObject* go, const std::function<bool(Component*)>& test) {
+Component* FindComponentByCast(GameObject* go, bool (*test)(Component*)) {
   if (!go) return nullptr;
   for (auto& c : go->components())
     if (test(c.get())) return c.get();
   return nullptr;
 }
 
-bool ResolveRefSpec(const Json& j, std::type_index assetType, FieldLoadContext& ctx, std::function<Object*(GameObject*)> pick,
-                    std::function<void(Object*)> set) {
+bool ResolveRefSpec(const Json& j, std::type_index assetType, FieldLoadContext& ctx, const RefSlot& slot) {
   if (j.is_null()) {
-    set(nullptr);
+    slot.set(slot.ref, nullptr);
     return true;
   }
-  std::string assetPath;
-  std::string refPath;
-  bool isRef = false;
+  const std::string* assetPath = nullptr;
+  const std::string* refPath = nullptr;
   if (j.is_string()) {
-    assetPath = j.get<std::string>();
-  } else if (j.is_object() && j.contains("asset") && j["asset"].is_string()) {
-    assetPath = j["asset"].get<std::string>();
-  } else if (j.is_object() && j.contains("ref") && j["ref"].is_string()) {
-    refPath = j["ref"].get<std::string>();
-    isRef = true;
+    assetPath = &j.get_ref<const std::string&>();
+  } else if (j.is_object()) {
+    auto a = j.find("asset");
+    if (a != j.end() && a->is_string()) {
+      assetPath = &a->get_ref<const std::string&>();
+    } else {
+      auto r = j.find("ref");
+      if (r == j.end() || !r->is_string()) return false;
+      refPath = &r->get_ref<const std::string&>();
+    }
   } else {
     return false;
   }
   if (!ctx.resolver) {
     ctx.Error("a reference cannot be resolved here");
-    set(nullptr);
+    slot.set(slot.ref, nullptr);
     return true;
   }
   RefResolver* resolver = ctx.resolver;
-  bool wantsObject = assetType == std::type_index(typeid(GameObject));
-  if (!isRef) {
-    Object* o = resolver->ResolveAsset(assetPath, assetType);
-    if (o && wantsObject) o = pick(static_cast<GameObject*>(o));
-    if (!o) ctx.Error(Str("resource '", assetPath, "' not found or of the wrong kind"));
-    set(o);
+  const bool wantsObject = assetType == std::type_index(typeid(GameObject));
+  if (assetPath) {
+    if (slot.setDeferred) {
+      if (std::shared_ptr<ObjectHandle> h = resolver->DeferTemplate(*assetPath)) {
+        slot.setDeferred(slot.ref, std::move(h));
+        return true;
+      }
+    }
+    Object* o = resolver->ResolveAsset(*assetPath, assetType);
+    if (o && wantsObject) o = slot.pick(static_cast<GameObject*>(o));
+    if (!o) ctx.Error(Str("resource '", *assetPath, "' not found or of the wrong kind"));
+    slot.set(slot.ref, o);
     return true;
   }
   if (!wantsObject) {
     ctx.Error("a resource field cannot refer to an object of the tree");
-    set(nullptr);
+    slot.set(slot.ref, nullptr);
     return true;
   }
   // Paths resolve once the whole tree exists.
   FieldLoadContext where = ctx;
   where.deferred = nullptr;
-  auto fix = [resolver, refPath, pick, set, where]() mutable {
-    GameObject* go = resolver->ResolvePath(refPath);
-    Object* o = go ? pick(go) : nullptr;
-    if (!o) where.Error(Str("reference '", refPath, "' does not resolve"));
-    set(o);
+  auto fix = [resolver, path = *refPath, slot, where]() mutable {
+    GameObject* go = resolver->ResolvePath(path);
+    Object* o = go ? slot.pick(go) : nullptr;
+    if (!o) where.Error(Str("reference '", path, "' does not resolve"));
+    slot.set(slot.ref, o);
   };
   if (ctx.deferred) ctx.deferred->push_back(std::move(fix));
   else fix();

@@ -63,6 +63,9 @@ class RefResolver {
   virtual GameObject* ResolvePath(const std::string& path) = 0;
   // A resource by path, of the given asset type (GameObject for templates); null when absent.
   virtual Object* ResolveAsset(const std::string& path, std::type_index type) = 0;
+  // A handle that loads the template at `path` when first read, for a field that holds the
+  // template object itself; null to load it now (already loaded, missing, or not deferring).
+  virtual std::shared_ptr<ObjectHandle> DeferTemplate(const std::string&) { return nullptr; }
 };
 
 // Context of loading one field: where we are (for messages) and how to resolve references.
@@ -326,13 +329,21 @@ struct FieldTraits<std::vector<U>> {
 // References: {"ref": "Child/Path"} inside the tree, {"asset": "Folder/Name"} or "Folder/Name"
 // for a resource, null for none. A Ref to a component picks that component on the object.
 namespace detail {
+// Where a reference being loaded goes: the Ref<T> itself and what to do with it, as plain
+// function pointers (a template gets hundreds of references).
+struct RefSlot {
+  void* ref = nullptr;                       // the Ref<T>
+  Object* (*pick)(GameObject*) = nullptr;    // the object or component a reference names
+  void (*set)(void* ref, Object* o) = nullptr;
+  // Takes a deferred template handle; null when the field cannot hold one.
+  void (*setDeferred)(void* ref, std::shared_ptr<ObjectHandle> h) = nullptr;
+};
 // Checks the shape of a reference, then resolves it (now for resources, once the tree is
-// complete for paths) and hands the result to `set`. False when the value is no reference.
-bool ResolveRefSpec(const Json& j, std::type_index assetType, FieldLoadContext& ctx,
-                    std::function<Object*(GameObject*)> pick, std::function<void(Object*)> set);
+// complete for paths) and hands the result to the slot. False when the value is no reference.
+bool ResolveRefSpec(const Json& j, std::type_index assetType, FieldLoadContext& ctx, const RefSlot& slot);
 Object* GameObjectAsObject(GameObject* go);
 std::type_index GameObjectType();  // typeid(GameObject), where the type is complete
-Component* FindComponentByCast(GameObject* go, const std::function<bool(Component*)>& test);
+Component* FindComponentByCast(GameObject* go, bool (*test)(Component*));
 }  // namespace detail
 
 template <class T>
@@ -340,6 +351,10 @@ struct FieldTraits<Ref<T>> {
   static const char* name() { return "ref"; }
   static bool load(const Json& j, Ref<T>& v, FieldLoadContext& ctx);
   static void copy(const Ref<T>& s, Ref<T>& d, CloneContext& ctx) {
+    if (s.deferred()) {  // an asset not loaded yet cannot be inside the copied tree
+      d = s;
+      return;
+    }
     Object* o = ctx.Remap(const_cast<Object*>(static_cast<const Object*>(s.get())));
     d = Ref<T>(static_cast<T*>(o));
   }
@@ -520,7 +535,9 @@ bool FieldTraits<Ref<T>>::load(const Json& j, Ref<T>& v, FieldLoadContext& ctx) 
   constexpr bool isGameObject = std::is_same_v<T, GameObject>;
   constexpr bool isTransform = std::is_same_v<T, Transform>;
   constexpr bool isComponent = !isGameObject && std::is_base_of_v<Component, T>;
-  auto pick = [](GameObject* go) -> Object* {
+  detail::RefSlot slot;
+  slot.ref = &v;
+  slot.pick = [](GameObject* go) -> Object* {
     if (!go) return nullptr;
     if constexpr (isGameObject) return detail::GameObjectAsObject(go);
     else if constexpr (isTransform) return detail::TransformOf(go);
@@ -528,14 +545,19 @@ bool FieldTraits<Ref<T>>::load(const Json& j, Ref<T>& v, FieldLoadContext& ctx) 
       return detail::FindComponentByCast(go, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
     else return nullptr;
   };
-  std::type_index assetType = (isGameObject || isComponent || isTransform) ? detail::GameObjectType() : std::type_index(typeid(T));
-  Ref<T>* target = &v;
-  return detail::ResolveRefSpec(j, assetType, ctx, pick, [target](Object* o) {
+  slot.set = [](void* ref, Object* o) {
     if constexpr (isGameObject || isComponent || isTransform) {
-      *target = Ref<T>(static_cast<T*>(o));
+      *static_cast<Ref<T>*>(ref) = Ref<T>(static_cast<T*>(o));
     } else {
-      *target = Ref<T>(dynamic_cast<T*>(o));
+      *static_cast<Ref<T>*>(ref) = Ref<T>(dynamic_cast<T*>(o));
     }
-  });
+  };
+  // Only a field that holds the template object itself can wait for it: a component or a
+  // transform has to be picked from the built tree.
+  if constexpr (isGameObject) {
+    slot.setDeferred = [](void* ref, std::shared_ptr<ObjectHandle> h) { *static_cast<Ref<T>*>(ref) = Ref<T>::FromHandle(std::move(h)); };
+  }
+  std::type_index assetType = (isGameObject || isComponent || isTransform) ? detail::GameObjectType() : std::type_index(typeid(T));
+  return detail::ResolveRefSpec(j, assetType, ctx, slot);
 }
 }  // namespace sc

@@ -40,6 +40,7 @@ struct State {
   std::unordered_map<std::type_index, LoaderEntry> loaders;
   std::map<std::pair<std::string, std::type_index>, std::unique_ptr<Object>> assets;
   std::map<std::string, Ref<GameObject>> templates;
+  std::map<std::string, std::shared_ptr<ObjectHandle>> deferredTemplates;  // not built yet
   std::map<std::string, std::optional<Json>> json;
   std::map<std::string, bool> warned;  // one warning per missing path
   bool deferDecoding = true;
@@ -180,7 +181,41 @@ GameObject* Resources::LoadTemplate(const std::string& path) {
     if (!j->contains("name")) go->SetName(fs::path(path).filename().string());
   }
   S().templates[path] = Ref<GameObject>(go);
+  S().deferredTemplates.erase(path);
   return go;
+}
+
+namespace {
+// A template named by a field, built when a Ref first reads it.
+struct DeferredTemplate : ObjectHandle {
+  std::string path;
+};
+
+std::shared_ptr<ObjectHandle> LoadDeferred(const ObjectHandle& h) {
+  const auto& d = static_cast<const DeferredTemplate&>(h);
+  GameObject* go = Resources::LoadTemplate(d.path);
+  return go ? go->handle() : nullptr;
+}
+}  // namespace
+
+std::shared_ptr<ObjectHandle> Resources::DeferTemplate(const std::string& path) {
+  State& st = S();
+  if (!st.deferDecoding) return nullptr;
+  if (auto it = st.templates.find(path); it != st.templates.end() && it->second) return nullptr;
+  auto& slot = st.deferredTemplates[path];
+  if (!slot) {
+    // A missing file is reported where it is named, as a template loaded now would be.
+    if (!FindFile(path, {".json"})) {
+      st.deferredTemplates.erase(path);
+      return nullptr;
+    }
+    SetDeferredLoader(&LoadDeferred);
+    auto d = std::make_shared<DeferredTemplate>();
+    d->deferred = true;
+    d->path = path;
+    slot = std::move(d);
+  }
+  return slot;
 }
 
 const Json* Resources::LoadJson(const std::string& path) {
@@ -255,6 +290,7 @@ bool Resources::DeferDecoding() { return S().deferDecoding; }
 void Resources::UnloadAll() {
   S().assets.clear();
   S().templates.clear();
+  S().deferredTemplates.clear();
   S().json.clear();
   S().warned.clear();
 }

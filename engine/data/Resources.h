@@ -40,6 +40,10 @@ class Resources {
   }
   // A template tree (dormant; copy it with Instantiate).
   static GameObject* LoadTemplate(const std::string& path);
+  // A handle that builds the template at `path` when a Ref first reads it (null when the
+  // template is built already, its file is missing, or decoding is not deferred: then load it
+  // now). Every field naming the same template shares one handle.
+  static std::shared_ptr<ObjectHandle> DeferTemplate(const std::string& path);
   // A template, returning its component T.
   template <class T>
   static T* LoadComponent(const std::string& path) {
@@ -61,8 +65,9 @@ class Resources {
   static std::vector<std::string> ExtensionsOf(std::type_index type);
 
   // Loaders may leave the bulk of an asset (pixels, samples) to be decoded on first use, once
-  // its header is read. The content check turns this off so that every loaded asset is read
-  // whole and a damaged body is reported.
+  // its header is read, and a template that a field names is built when the field is first
+  // read (a scene names every effect it may spawn). The content check turns this off so that
+  // every asset is read whole when it is named and a damaged one is reported.
   static void SetDeferDecoding(bool defer);
   static bool DeferDecoding();
 
@@ -77,6 +82,7 @@ class TreeResolver : public RefResolver {
   bool sceneMode = false;  // a scene resolves "Root/Child" from its roots; a template from its root
   GameObject* ResolvePath(const std::string& path) override;
   Object* ResolveAsset(const std::string& path, std::type_index type) override;
+  std::shared_ptr<ObjectHandle> DeferTemplate(const std::string& path) override { return Resources::DeferTemplate(path); }
 };
 
 }  // namespace sc

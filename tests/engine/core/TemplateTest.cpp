@@ -247,4 +247,84 @@ TEST_F(TemplateTest, OverridesEditObjectsInsideATemplateInstance) {
   EXPECT_EQ(base->transform()->Find("Arm/Hand/Hat"), nullptr);
 }
 
+// A scene names every effect it may spawn; a template named by a GameObject field is built when
+// the field is first read, once for every field naming it, and a copy of the holder copies the
+// reference without building it. A missing file is still an error where it is named; the
+// content check (decoding not deferred) builds everything at once.
+TEST_F(TemplateTest, TemplatesNamedByFieldsAreBuiltWhenFirstRead) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(::testing::TempDir()) / "sc-deferred";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "Prefabs");
+  fs::create_directories(dir / "Scenes");
+  std::ofstream(dir / "Prefabs/Spark.json") << R"({ "name": "Spark", "components": [ { "type": "Probe", "count": 3 } ],
+      "children": [ { "name": "Glow" } ] })";
+  std::ofstream(dir / "Prefabs/Broken.json") << "{ not json";
+  std::ofstream(dir / "Scenes/Fx.json") << R"({ "objects": [
+      { "name": "A", "components": [ { "type": "Probe", "target": "Prefabs/Spark", "outside": { "asset": "Prefabs/Broken" } } ] },
+      { "name": "B", "components": [ { "type": "Probe", "target": "Prefabs/Spark", "outside": "Prefabs/Missing" } ] } ] })";
+  Resources::UnloadAll();
+  Resources::SetRoots({dir});
+  const Json* scene = Resources::LoadJson("Scenes/Fx");
+  ASSERT_NE(scene, nullptr);
+  int errors = 0;
+  std::vector<GameObject*> roots;
+  {
+    LogCapture logs;
+    roots = TemplateLoader::BuildScene(*scene, "Scenes/Fx.json", &errors);
+    EXPECT_TRUE(logs.Contains("Prefabs/Missing")) << "a missing template is reported where it is named";
+    EXPECT_FALSE(logs.Contains("not valid JSON")) << "nothing named was built yet";
+  }
+  EXPECT_EQ(errors, 1);
+  ASSERT_EQ(roots.size(), 2u);
+  for (GameObject* r : roots) world().Awaken(r);
+  auto* a = roots[0]->GetComponent<Probe>();
+  auto* b = roots[1]->GetComponent<Probe>();
+  EXPECT_TRUE(a->target.deferred());
+  EXPECT_EQ(b->outside.get(), nullptr);
+  const size_t before = world().objectCount();
+
+  GameObject* copy = world().Instantiate(roots[0]);
+  auto* c = copy->GetComponent<Probe>();
+  EXPECT_TRUE(c->target.deferred()) << "copying the holder builds nothing";
+  EXPECT_EQ(world().objectCount(), before + 1);
+
+  GameObject* spark = a->target.get();
+  ASSERT_NE(spark, nullptr);
+  EXPECT_FALSE(a->target.deferred());
+  EXPECT_TRUE(spark->isTemplate());
+  EXPECT_EQ(spark->name(), "Spark");
+  EXPECT_EQ(spark->GetComponent<Probe>()->count, 3);
+  EXPECT_NE(spark->transform()->Find("Glow"), nullptr);
+  EXPECT_EQ(Resources::LoadTemplate("Prefabs/Spark"), spark);
+  EXPECT_EQ(b->target.get(), spark) << "every field naming it gets the one template";
+  EXPECT_EQ(c->target.get(), spark);
+  EXPECT_EQ(world().objectCount(), before + 1 + 2);
+  GameObject* spawned = world().Instantiate(a->target.get());
+  EXPECT_EQ(spawned->GetComponent<Probe>()->count, 3);
+
+  {
+    LogCapture logs;
+    EXPECT_EQ(a->outside.get(), nullptr);
+    EXPECT_TRUE(logs.Contains("not valid JSON")) << "a broken template is reported when first read";
+    EXPECT_FALSE(a->outside);
+  }
+
+  // Not deferring: the content check wants every named template read at once.
+  Resources::UnloadAll();
+  Resources::SetRoots({dir});
+  Resources::SetDeferDecoding(false);
+  scene = Resources::LoadJson("Scenes/Fx");
+  {
+    LogCapture logs;
+    roots = TemplateLoader::BuildScene(*scene, "Scenes/Fx.json", &errors);
+    EXPECT_TRUE(logs.Contains("not valid JSON"));
+  }
+  Resources::SetDeferDecoding(true);
+  EXPECT_EQ(errors, 2) << "the broken template counts where it is named";
+  ASSERT_EQ(roots.size(), 2u);
+  EXPECT_FALSE(roots[0]->GetComponent<Probe>()->target.deferred());
+  EXPECT_EQ(roots[0]->GetComponent<Probe>()->target.get(), Resources::LoadTemplate("Prefabs/Spark"));
+}
+
 }  // namespace sc::test
