@@ -48,11 +48,15 @@ uint32_t IdOf(const PhysObject* o, const Collider* c) {
 
 int LayerOf(const Component* c) { return c->gameObject() ? c->gameObject()->layer() : 0; }
 
-// Queries filter by the broadphase proxy alone, which the search has at hand: its group holds
-// the object's layer bits and its mask whether it is a trigger (the world's pair filter reads
-// neither).
+// The broadphase proxy carries what the pair filter and the queries read, so neither has to
+// follow it to the object: its group holds the object's layer bits (queries), its mask whether
+// it is a trigger (bit 0, queries too), its kind, whether it is a shapeless body and its layer.
 int FilterGroup(const PhysObject& o) { return int(o.layerBits); }
-int FilterMask(const PhysObject& o) { return o.trigger ? 1 : 0; }
+int FilterMask(const PhysObject& o) {
+  return (o.trigger ? kMaskTrigger : 0) | (o.kind == PhysKind::Kinematic ? kMaskKinematic : 0) |
+         (o.kind == PhysKind::Dynamic ? kMaskDynamic : 0) | (o.shapeless ? kMaskShapeless : 0) |
+         ((o.layer & 31) << kMaskLayerShift);
+}
 void SyncFilter(btCollisionObject* o) {
   if (btBroadphaseProxy* h = o->getBroadphaseHandle()) {
     const PhysObject& po = *PO(o);
@@ -65,10 +69,7 @@ class LayerFilter : public btOverlapFilterCallback {
  public:
   explicit LayerFilter(PhysicsWorld* w) : w_(w) {}
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    const PhysObject* a = PO(static_cast<btCollisionObject*>(p0->m_clientObject));
-    const PhysObject* b = PO(static_cast<btCollisionObject*>(p1->m_clientObject));
-    if (!a || !b) return false;
-    return w_->ShouldPair(*a, *b);
+    return w_->ShouldPair(p0, p1);
   }
 
  private:
@@ -79,15 +80,17 @@ class LayerFilter : public btOverlapFilterCallback {
 // two convex shapes are told by a distance between their cores (no contact manifold, no
 // penetration depth). Everything else goes through Bullet's own narrowphase.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-  auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-  auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  // Triggers, and only they, have no contact response (read from the objects Bullet has at
-  // hand, not from their PhysObjects).
-  const bool trigger = (o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE;
-  if (!pair.m_algorithm && trigger && g_current && o0->getCollisionShape()->isConvex() &&
-      o1->getCollisionShape()->isConvex()) {
-    if (dispatcher.needsCollision(o0, o1)) g_current->TriggerPair(o0, o1);
-    return;
+  // A pair with an algorithm is never one of these (they never get one).
+  if (!pair.m_algorithm && g_current) {
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    // Triggers, and only they, have no contact response (read from the objects Bullet has at
+    // hand, not from their PhysObjects).
+    const bool trigger = (o0->getCollisionFlags() | o1->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (trigger && o0->getCollisionShape()->isConvex() && o1->getCollisionShape()->isConvex()) {
+      if (dispatcher.needsCollision(o0, o1)) g_current->TriggerPair(o0, o1);
+      return;
+    }
   }
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
@@ -369,36 +372,50 @@ Rigidbody* PhysicsWorld::FindOwner(const Collider* c) const {
   return nullptr;
 }
 
-bool PhysicsWorld::ShouldPair(const PhysObject& a, const PhysObject& b) const {
-  if (a.body && a.body == b.body) return false;
-  if (a.shapeless || b.shapeless) return false;
-  if (ignore_[a.layer & 31] & (1u << (b.layer & 31))) return false;
-  bool aStatic = a.kind == PhysKind::Static, bStatic = b.kind == PhysKind::Static;
-  if (a.trigger || b.trigger) {
-    if (aStatic && bStatic) return false;
-  } else if (a.kind != PhysKind::Dynamic && b.kind != PhysKind::Dynamic) {
+bool PhysicsWorld::ShouldPair(const btBroadphaseProxy* p0, const btBroadphaseProxy* p1) const {
+  // Called for every overlapping pair of every moving object at every step: it decides from
+  // the two proxies, and looks at the objects only for trigger pairs and ignored pairs.
+  const uint32_t ma = uint32_t(p0->m_collisionFilterMask), mb = uint32_t(p1->m_collisionFilterMask);
+  if ((ma | mb) & kMaskShapeless) return false;
+  if (ignore_[(ma >> kMaskLayerShift) & 31] & (1u << ((mb >> kMaskLayerShift) & 31))) return false;
+  const PhysObject* pa = nullptr;
+  const PhysObject* pb = nullptr;
+  if ((ma | mb) & kMaskTrigger) {
+    if (!(ma & kMaskKind) && !(mb & kMaskKind)) return false;  // two static objects
+    // A body and its own triggers: only triggers share a body with another object.
+    pa = PO(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    pb = PO(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!pa || !pb) return false;
+    if (pa->body && pa->body == pb->body) return false;
+  } else if (!((ma | mb) & kMaskDynamic)) {
     return false;
   }
-  if (!ignoredPairs_.empty()) {
-    auto list = [](const PhysObject& o, Collider* buf[1], size_t& n) -> Collider* const* {
-      if (o.collider) {
-        buf[0] = o.collider;
-        n = 1;
-        return buf;
-      }
-      auto& s = o.body->proxy_->solids;
-      n = s.size();
-      return s.data();
-    };
-    Collider* ba[1];
-    Collider* bb[1];
-    size_t na = 0, nb = 0;
-    Collider* const* la = list(a, ba, na);
-    Collider* const* lb = list(b, bb, nb);
-    for (size_t i = 0; i < na; ++i)
-      for (size_t k = 0; k < nb; ++k)
-        if (ignoredPairs_.count(PairKey(la[i], lb[k]))) return false;
+  if (ignoredPairs_.empty()) return true;
+  if (!pa) {
+    pa = PO(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    pb = PO(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!pa || !pb) return false;
   }
+  const PhysObject& a = *pa;
+  const PhysObject& b = *pb;
+  auto list = [](const PhysObject& o, Collider* buf[1], size_t& n) -> Collider* const* {
+    if (o.collider) {
+      buf[0] = o.collider;
+      n = 1;
+      return buf;
+    }
+    auto& s = o.body->proxy_->solids;
+    n = s.size();
+    return s.data();
+  };
+  Collider* ba[1];
+  Collider* bb[1];
+  size_t na = 0, nb = 0;
+  Collider* const* la = list(a, ba, na);
+  Collider* const* lb = list(b, bb, nb);
+  for (size_t i = 0; i < na; ++i)
+    for (size_t k = 0; k < nb; ++k)
+      if (ignoredPairs_.count(PairKey(la[i], lb[k]))) return false;
   return true;
 }
 
@@ -524,6 +541,7 @@ void PhysicsWorld::RebuildColliderObject(Collider* c) {
   if (!shape) return;
   p.obj.collider = c;
   p.obj.single = nullptr;
+  p.obj.listenVersion = ~0ull;
   p.obj.id = uint32_t(c->GetInstanceID());
   p.obj.body = p.owner;
   p.obj.trigger = c->isTrigger;
@@ -699,6 +717,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
   for (Collider* c : p.solids) p.obj.layerBits |= 1u << LayerOf(c);
   p.obj.shapeless = p.solids.empty();
   p.obj.single = p.compound || p.solids.empty() ? nullptr : p.solids[0];
+  p.obj.listenVersion = ~0ull;
   p.obj.id = p.obj.single ? uint32_t(p.obj.single->GetInstanceID()) : 0;
   p.obj.layer = LayerOf(b);
   p.layer = p.obj.layer;
@@ -1031,11 +1050,16 @@ void PhysicsWorld::Step(float dt) {
     BodyProxy& p = *b->proxy_;
     btRigidBody* rb = p.rb.get();
     if (!b->isKinematic && p.inWorld) {
+      // Most bodies have one kind of push queued: the others are not touched (each reads and
+      // writes its own part of the Bullet body).
+      const Vec3 zero(0);
       rb->activate(true);
-      rb->applyCentralForce(ToBt(b->pendingForce_));
-      rb->setLinearVelocity(rb->getLinearVelocity() + ToBt(b->pendingDeltaV_) * rb->getLinearFactor());
-      rb->applyTorque(ToBt(b->pendingTorque_));
-      rb->setAngularVelocity(rb->getAngularVelocity() + ToBt(b->pendingDeltaW_) * rb->getAngularFactor());
+      if (b->pendingForce_ != zero) rb->applyCentralForce(ToBt(b->pendingForce_));
+      if (b->pendingDeltaV_ != zero)
+        rb->setLinearVelocity(rb->getLinearVelocity() + ToBt(b->pendingDeltaV_) * rb->getLinearFactor());
+      if (b->pendingTorque_ != zero) rb->applyTorque(ToBt(b->pendingTorque_));
+      if (b->pendingDeltaW_ != zero)
+        rb->setAngularVelocity(rb->getAngularVelocity() + ToBt(b->pendingDeltaW_) * rb->getAngularFactor());
     }
     b->pendingForce_ = b->pendingDeltaV_ = b->pendingTorque_ = b->pendingDeltaW_ = Vec3(0);
     b->hasPending_ = false;
@@ -1082,49 +1106,42 @@ Collider* PhysicsWorld::ResolveCollider(const PhysObject* o, int index) const {
 size_t PhysicsWorld::PairTable::SlotOf(uint64_t key) const {
   const size_t mask = slots_.size() - 1;
   for (size_t i = Home(key);; i = (i + 1) & mask)
-    if (slots_[i] < 0 || keys_[i] == key) return i;
+    if (slots_[i].rec < 0 || slots_[i].key == key) return i;
 }
 
 int PhysicsWorld::PairTable::Find(uint64_t key) const {
   if (slots_.empty()) return -1;
-  return slots_[SlotOf(key)];
+  return slots_[SlotOf(key)].rec;
 }
 
 void PhysicsWorld::PairTable::Grow() {
   const size_t size = slots_.empty() ? 64 : slots_.size() * 2;
   shift_ = 64 - std::countr_zero(size);
-  keys_.assign(size, 0);
-  slots_.assign(size, -1);
-  for (size_t r = 0; r < records_.size(); ++r) {
-    const size_t i = SlotOf(records_[r].key);
-    keys_[i] = records_[r].key;
-    slots_[i] = int(r);
-  }
+  slots_.assign(size, Slot{});
+  for (size_t r = 0; r < records_.size(); ++r) slots_[SlotOf(records_[r].key)] = Slot{records_[r].key, int(r)};
 }
 
 int PhysicsWorld::PairTable::Insert(uint64_t key) {
   if ((records_.size() + 1) * 2 > slots_.size()) Grow();
   const size_t i = SlotOf(key);
-  keys_[i] = key;
-  slots_[i] = int(records_.size());
+  slots_[i] = Slot{key, int(records_.size())};
   records_.emplace_back().key = key;
-  return slots_[i];
+  return slots_[i].rec;
 }
 
 int PhysicsWorld::PairTable::Remove(int index) {
   const size_t mask = slots_.size() - 1;
   // Free the slot, then pull back the entries after it that would no longer be found.
   size_t hole = SlotOf(records_[size_t(index)].key);
-  for (size_t i = (hole + 1) & mask; slots_[i] >= 0; i = (i + 1) & mask) {
-    const size_t home = Home(keys_[i]);
+  for (size_t i = (hole + 1) & mask; slots_[i].rec >= 0; i = (i + 1) & mask) {
+    const size_t home = Home(slots_[i].key);
     // The entry stays unless its home lies cyclically in (hole, i].
     const bool stays = hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
     if (stays) continue;
-    keys_[hole] = keys_[i];
     slots_[hole] = slots_[i];
     hole = i;
   }
-  slots_[hole] = -1;
+  slots_[hole].rec = -1;
   const int last = int(records_.size()) - 1;
   if (index == last) {
     records_.pop_back();
@@ -1132,7 +1149,7 @@ int PhysicsWorld::PairTable::Remove(int index) {
   }
   records_[size_t(index)] = std::move(records_.back());
   records_.pop_back();
-  slots_[SlotOf(records_[size_t(index)].key)] = index;
+  slots_[SlotOf(records_[size_t(index)].key)].rec = index;
   return last;
 }
 
@@ -1143,7 +1160,7 @@ void PhysicsWorld::CollectEvents() {
   raw_.clear();
   std::vector<PairRecord>& records = pairs_.records();
   // A pair seen this step: new (or a stale record of other colliders) means an enter.
-  auto markPair = [&](int ri, uint64_t key, bool inserted, Collider* ca, Collider* cb, bool trig) {
+  auto markPair = [&](int ri, uint64_t key, bool inserted, Collider* ca, Collider* cb, bool trig, uint8_t listens) {
     PairRecord& rec = records[size_t(ri)];
     // Ids are never reused, so a record found by its key is of these two colliders: it began
     // earlier unless it is new.
@@ -1157,7 +1174,7 @@ void PhysicsWorld::CollectEvents() {
     }
     rec.stamp = stepCount_;
     rec.stepIndex = int(stepPairs_.size());
-    stepPairs_.push_back(StepPair{key, rec.rawA, rec.rawB, ri, trig, enter});
+    stepPairs_.push_back(StepPair{key, rec.rawA, rec.rawB, ri, trig, enter, listens});
   };
   auto lookUp = [&](uint64_t key, bool& inserted) {
     int ri = pairs_.Find(key);
@@ -1169,8 +1186,8 @@ void PhysicsWorld::CollectEvents() {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
     int nc = m->getNumContacts();
     if (nc == 0) continue;
-    const PhysObject* oa = PO(m->getBody0());
-    const PhysObject* ob = PO(m->getBody1());
+    PhysObject* oa = PO(m->getBody0());
+    PhysObject* ob = PO(m->getBody1());
     if (!oa || !ob) continue;
     bool trig = oa->trigger || ob->trigger;
     float touch = trig ? kTriggerTouch : kSolidTouch;
@@ -1192,7 +1209,8 @@ void PhysicsWorld::CollectEvents() {
         uint64_t key = PairKey(IdOf(oa, ca), IdOf(ob, cb));
         bool inserted;
         const int ri = lookUp(key, inserted);
-        if (inserted || records[size_t(ri)].stamp != stepCount_) markPair(ri, key, inserted, ca, cb, trig);
+        if (inserted || records[size_t(ri)].stamp != stepCount_)
+          markPair(ri, key, inserted, ca, cb, trig, Listening(oa, ca) | Listening(ob, cb));
         stepIndex = records[size_t(ri)].stepIndex;
       }
       if (stepIndex < 0 || trig) continue;
@@ -1210,14 +1228,16 @@ void PhysicsWorld::CollectEvents() {
     }
   }
   for (auto [o0, o1] : triggerTouches_) {
-    Collider* ca = ResolveCollider(PO(o0), -1);
-    Collider* cb = ResolveCollider(PO(o1), -1);
+    PhysObject* pa = PO(o0);
+    PhysObject* pb = PO(o1);
+    Collider* ca = ResolveCollider(pa, -1);
+    Collider* cb = ResolveCollider(pb, -1);
     if (!ca || !cb || ca == cb) continue;
-    uint64_t key = PairKey(IdOf(PO(o0), ca), IdOf(PO(o1), cb));
+    uint64_t key = PairKey(IdOf(pa, ca), IdOf(pb, cb));
     bool inserted;
     const int ri = lookUp(key, inserted);
     if (!inserted && records[size_t(ri)].stamp == stepCount_) continue;
-    markPair(ri, key, inserted, ca, cb, true);
+    markPair(ri, key, inserted, ca, cb, true, Listening(pa, ca) | Listening(pb, cb));
   }
   // Group the contacts by pair.
   contacts_.resize(raw_.size());
@@ -1289,6 +1309,16 @@ uint8_t PhysicsWorld::Listening(Collider* self) {
     p->listens = bits;
   }
   return bits;
+}
+
+uint8_t PhysicsWorld::Listening(PhysObject* o, Collider* c) {
+  if (c != o->collider && c != o->single) return Listening(c);  // a child of a compound body
+  const uint64_t version = GameObject::componentsVersion();
+  if (o->listenVersion != version) {
+    o->listens = Listening(c);
+    o->listenVersion = version;
+  }
+  return o->listens;
 }
 
 template <class Fill>
@@ -1375,8 +1405,7 @@ void PhysicsWorld::DispatchEvents() {
     // Until a handler runs nothing can have been changed or destroyed: a pair nobody on either
     // side listens to is passed over without looking at its Refs.
     if (!handlersRan_) {
-      const uint8_t want = HookBit(!sp.trigger, sp.enter ? kEnter : kStay);
-      if (!(Listening(sp.a) & want) && !(Listening(sp.b) & want)) continue;
+      if (!(sp.listens & HookBit(!sp.trigger, sp.enter ? kEnter : kStay))) continue;
     }
     const PairRecord& rec = pairs_.records()[size_t(sp.rec)];
     deliverPair(rec.a, rec.b, sp.enter ? kEnter : kStay, sp.trigger, &sp);

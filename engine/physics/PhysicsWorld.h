@@ -22,6 +22,14 @@ namespace sc {
 
 enum class PhysKind { Static, Kinematic, Dynamic };
 
+// The bits of a broadphase proxy's filter mask (see FilterMask).
+constexpr int kMaskTrigger = 1;
+constexpr int kMaskKinematic = 2;
+constexpr int kMaskDynamic = 4;
+constexpr int kMaskKind = kMaskKinematic | kMaskDynamic;
+constexpr int kMaskShapeless = 8;
+constexpr int kMaskLayerShift = 8;
+
 // What every btCollisionObject's user pointer points at.
 struct PhysObject {
   Collider* collider = nullptr;  // the only collider of a static or trigger object; null for a body
@@ -33,6 +41,10 @@ struct PhysObject {
   int layer = 0;
   uint32_t layerBits = 0;  // layers of every collider in the object (queries on compound bodies)
   bool shapeless = false;  // a body with no solid collider: it touches nothing
+  // Listening() of `collider` or `single` as of GameObject::componentsVersion (~0: not known),
+  // kept here because the events read this object anyway.
+  uint8_t listens = 0;
+  uint64_t listenVersion = ~0ull;
 };
 
 // The proxies put first what every step reads (the step walks them all, so what it reads of
@@ -146,7 +158,7 @@ class PhysicsWorld {
   bool structureDirty() const { return structureDirty_; }
   btRigidBody* BulletBody(const Rigidbody* b) const { return b->proxy_ ? b->proxy_->rb.get() : nullptr; }
   btDiscreteDynamicsWorld* bullet() { return world_.get(); }
-  bool ShouldPair(const PhysObject& a, const PhysObject& b) const;
+  bool ShouldPair(const btBroadphaseProxy* p0, const btBroadphaseProxy* p1) const;
   // Which collider of an object a contact or hit refers to (child index for compound bodies).
   Collider* ResolveCollider(const PhysObject* o, int index) const;
   size_t colliderCount() const { return colliders_.size(); }
@@ -180,9 +192,12 @@ class PhysicsWorld {
     size_t Home(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> shift_); }
     size_t SlotOf(uint64_t key) const;
     void Grow();
+    struct Slot {
+      uint64_t key = 0;
+      int rec = -1;  // record index, -1 when free
+    };
     std::vector<PairRecord> records_;
-    std::vector<uint64_t> keys_;
-    std::vector<int> slots_;  // record index, -1 when free
+    std::vector<Slot> slots_;  // a key beside its record's index: one cache line per probe
     int shift_ = 64;
   };
   struct StepPair {
@@ -192,6 +207,7 @@ class PhysicsWorld {
     int rec;  // its record in pairs_ (records stay put until the next collect)
     bool trigger;
     bool enter;
+    uint8_t listens;  // hooks heard on either side when the pair was collected
     int firstContact = 0, contactCount = 0;
     Vec3 impulseOnA{0};
   };
@@ -223,6 +239,7 @@ class PhysicsWorld {
   void CollectEvents();
   void DispatchEvents();
   uint8_t Listening(Collider* self);
+  uint8_t Listening(PhysObject* o, Collider* c);  // c is one of o's colliders
   template <class Fill>
   void Deliver(Collider* self, Collider* other, int kind, Collision* col, const Fill& fill);
   Vec3 BodyVelocity(Rigidbody* b, bool preStep) const;
