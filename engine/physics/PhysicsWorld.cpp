@@ -182,13 +182,32 @@ void PhysicsWorld::TriggerPair(const btCollisionObject* o0, const btCollisionObj
 
 PhysicsWorld* PhysicsWorld::Current() { return g_current; }
 
+BodyPool::~BodyPool() {
+  for (void* c : chunks_) btAlignedFree(c);
+}
+
+void* BodyPool::Take() {
+  if (!free_.empty()) {
+    void* slot = free_.back();
+    free_.pop_back();
+    return slot;
+  }
+  if (used_ == kPerChunk) {
+    chunks_.push_back(btAlignedAlloc(kSlot * kPerChunk, 64));
+    used_ = 0;
+  }
+  return static_cast<char*>(chunks_.back()) + kSlot * used_++;
+}
+
 PhysicsWorld::PhysicsWorld() {
   // Bullet writes a free list through its whole contact and algorithm pools when it makes them,
-  // so every page of both is faulted in at start-up: 4,096 entries each by default, about a
-  // thousand pages, for a world that rarely holds a few hundred contact pairs. Past the pool
-  // Bullet takes the same objects from the heap, with the same results.
+  // so every page of both is faulted in at start-up. The algorithms are small and a game world
+  // rarely holds a few hundred pairs: 1,024 of them. Manifolds are walked by the solver and the
+  // events at every step, and a crowd on a floor needs about three per body (a thousand bodies
+  // take over 3,000); past the pool each comes from the heap, scattered, which costs the step
+  // more than the 660 pages of a full pool cost the start.
   btDefaultCollisionConstructionInfo pools;
-  pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 4096;
   pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
   config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
@@ -282,7 +301,8 @@ void PhysicsWorld::Add(Rigidbody* b) {
   p.constraints = -1;
   p.writtenVersion = ~0ull;
   btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &p.empty, btVector3(1, 1, 1));
-  p.rb = std::make_unique<btRigidBody>(info);
+  p.rb = std::unique_ptr<btRigidBody, PooledBodyDelete>(new (bodyPool_.Take()) btRigidBody(info),
+                                                        PooledBodyDelete{&bodyPool_});
   p.rb->setUserPointer(&p.obj);
   p.rb->setUserIndex(p.slot);
   p.rb->setFlags(p.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -1182,8 +1202,17 @@ void PhysicsWorld::CollectEvents() {
     return inserted ? pairs_.Insert(key) : ri;
   };
   int n = dispatcher_->getNumManifolds();
+  btPersistentManifold** manifolds = dispatcher_->getInternalManifoldPointer();
   for (int i = 0; i < n; ++i) {
-    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    // Manifolds are far apart and each is read at its two ends (the first contact points and
+    // the bodies after them): ask for a later one while this one is worked on.
+    if (i + 4 < n) {
+      const char* ahead = reinterpret_cast<const char*>(manifolds[i + 4]);
+      __builtin_prefetch(ahead + 64);
+      __builtin_prefetch(ahead + 128);
+      __builtin_prefetch(ahead + MANIFOLD_CACHE_SIZE * sizeof(btManifoldPoint));
+    }
+    btPersistentManifold* m = manifolds[i];
     int nc = m->getNumContacts();
     if (nc == 0) continue;
     PhysObject* oa = PO(m->getBody0());

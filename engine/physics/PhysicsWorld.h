@@ -74,10 +74,39 @@ struct ColliderProxy {
   bool warnedMesh = false;
 };
 
+// Bullet bodies live in chunks owned by the world, side by side in the order they were made,
+// instead of wherever the heap puts them between the objects, components and proxies made at
+// the same time: Bullet's own passes over its bodies (integration, damping, the solver's set-up
+// and write-back, the boxes) walk them in that order at every step, and bodies next to each
+// other share pages and are fetched ahead.
+class BodyPool {
+ public:
+  BodyPool() = default;
+  BodyPool(const BodyPool&) = delete;
+  BodyPool& operator=(const BodyPool&) = delete;
+  ~BodyPool();
+  void* Take();
+  void Give(void* slot) { free_.push_back(slot); }
+
+ private:
+  static constexpr size_t kSlot = (sizeof(btRigidBody) + 63) / 64 * 64;
+  static constexpr size_t kPerChunk = 64;
+  std::vector<void*> chunks_;
+  std::vector<void*> free_;
+  size_t used_ = kPerChunk;  // slots taken from the last chunk
+};
+struct PooledBodyDelete {
+  BodyPool* pool = nullptr;
+  void operator()(btRigidBody* b) const {
+    b->~btRigidBody();
+    pool->Give(b);
+  }
+};
+
 struct BodyProxy {
   // Read by every step (the first cache line).
   Transform* t = nullptr;  // its object's transform
-  std::unique_ptr<btRigidBody> rb;
+  std::unique_ptr<btRigidBody, PooledBodyDelete> rb;
   uint64_t writtenVersion = ~0ull;
   Vec3 com{0};                    // centre of mass in the object's frame (world units)
   // What was last given to Bullet.
@@ -251,6 +280,7 @@ class PhysicsWorld {
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
 
+  BodyPool bodyPool_;  // before the lists: every body is given back before it goes
   std::vector<Collider*> colliders_;
   std::vector<ColliderProxy*> colliderProxies_;  // colliders_' proxies, in the same order
   std::vector<ColliderProxy*> syncColliders_;    // those SyncTransforms follows (see there)
