@@ -6,8 +6,11 @@
 
 namespace sc {
 
-GameObject::GameObject(std::string name) {
+GameObject::GameObject(std::string name) : GameObject(std::move(name), 1) {}
+
+GameObject::GameObject(std::string name, size_t componentCount) {
   SetName(std::move(name));
+  components_.reserve(componentCount);
   auto t = std::make_unique<Transform>();
   transform_ = t.get();
   t->go_ = this;

@@ -17,6 +17,8 @@ class World;
 class GameObject : public Object {
  public:
   explicit GameObject(std::string name = "GameObject");
+  // With room for `componentCount` components, the Transform included (copies know theirs).
+  GameObject(std::string name, size_t componentCount);
   ~GameObject() override;
 
   Transform* transform() const { return transform_; }
@@ -111,6 +113,7 @@ class GameObject : public Object {
   bool dontDestroy_ = false;
   bool destroying_ = false;
   bool isRoot_ = false;  // listed among the world's roots
+  size_t storeSlot_ = 0;  // its place in the world's store
 };
 
 // ---- component templates needing GameObject --------------------------------------------------

@@ -13,6 +13,34 @@ void FieldLoadContext::Error(const std::string& what) {
                    field.empty() ? "" : ", field '" + field + "'", ": ", what));
 }
 
+void CloneContext::Reserve(size_t n) {
+  size_t want = 16;
+  while (want < 2 * n) want *= 2;  // at most half full
+  if (want <= slots_.size()) return;
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(want, Slot{});
+  mask_ = want - 1;
+  count_ = 0;
+  for (const Slot& s : old)
+    if (s.source) Add(s.source, s.copy);
+}
+
+void CloneContext::Add(const Object* source, Object* copy) {
+  if (2 * (count_ + 1) > slots_.size()) Reserve(count_ + 1 > 8 ? 2 * (count_ + 1) : 8);
+  for (size_t i = Home(source);; i = (i + 1) & mask_) {
+    Slot& s = slots_[i];
+    if (s.source == source) {
+      s.copy = copy;
+      return;
+    }
+    if (!s.source) {
+      s = Slot{source, copy};
+      ++count_;
+      return;
+    }
+  }
+}
+
 const FieldInfo* TypeInfo::FindField(const std::string& n) const {
   for (const TypeInfo* t = this; t; t = t->base)
     for (auto& f : t->fields)

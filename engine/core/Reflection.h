@@ -81,14 +81,33 @@ struct FieldLoadContext {
   void Error(const std::string& what);
 };
 
-// Maps objects of a source tree to their copies during Instantiate.
+// Maps objects of a source tree to their copies during Instantiate: an open-addressing table
+// sized once for the tree (a copy adds three or four entries a node, and a map node each
+// would be as many allocations again).
 struct CloneContext {
-  std::unordered_map<const Object*, Object*> map;
+  // Room for `n` entries without growing.
+  void Reserve(size_t n);
+  void Add(const Object* source, Object* copy);
+  // The copy of `o`, or `o` itself when it is outside the copied tree.
   Object* Remap(Object* o) const {
-    if (!o) return nullptr;
-    auto it = map.find(o);
-    return it == map.end() ? o : it->second;
+    if (!o || slots_.empty()) return o;
+    for (size_t i = Home(o);; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (s.source == o) return s.copy;
+      if (!s.source) return o;
+    }
   }
+  size_t size() const { return count_; }
+
+ private:
+  struct Slot {
+    const Object* source = nullptr;
+    Object* copy = nullptr;
+  };
+  size_t Home(const Object* o) const { return size_t((uint64_t(reinterpret_cast<uintptr_t>(o)) * 0x9E3779B97F4A7C15ull) >> 32) & mask_; }
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  size_t count_ = 0;
 };
 
 struct FieldInfo {

@@ -44,11 +44,28 @@ void World::MakeCurrent() { g_current = this; }
 
 // ---- creation --------------------------------------------------------------------------------
 
-GameObject* World::CreateDormant(const std::string& name) {
-  auto go = std::make_unique<GameObject>(name);
+GameObject* World::CreateDormant(const std::string& name) { return CreateDormant(name, 1); }
+
+GameObject* World::CreateDormant(const std::string& name, size_t componentCount) {
+  auto go = std::make_unique<GameObject>(name, componentCount);
   GameObject* p = go.get();
-  store_.emplace(p, std::move(go));
+  p->storeSlot_ = store_.size();
+  store_.push_back(std::move(go));
   return p;
+}
+
+void World::Unstore(GameObject* go) {
+  const size_t i = go->storeSlot_;
+  if (i >= store_.size() || store_[i].get() != go) return;
+  // The last object takes its slot, so nothing is searched; the object is freed once the store
+  // is whole again.
+  std::unique_ptr<GameObject> dead = std::move(store_[i]);
+  if (i + 1 != store_.size()) {
+    store_[i] = std::move(store_.back());
+    store_[i]->storeSlot_ = i;
+  }
+  store_.pop_back();
+  dead.reset();
 }
 
 GameObject* World::CreateGameObject(const std::string& name, Transform* parent) {
@@ -74,7 +91,7 @@ struct World::CloneJob {
 
   // Pass 1: structure, so that every reference target exists before fields are copied.
   GameObject* Build(const GameObject* s, Transform* parent) {
-    GameObject* d = world.CreateDormant(s->name());
+    GameObject* d = world.CreateDormant(s->name(), s->components_.size());
     d->layer_ = s->layer_;
     d->tag_ = s->tag_;
     d->activeSelf_ = s->activeSelf_;
@@ -88,8 +105,8 @@ struct World::CloneJob {
     dt->localRotation_ = st->localRotation_;
     dt->localScale_ = st->localScale_;
     dt->dirty_ = true;
-    ctx.map[s] = d;
-    ctx.map[st] = dt;
+    ctx.Add(s, d);
+    ctx.Add(st, dt);
     for (size_t i = 1; i < s->components_.size(); ++i) {
       const Component* sc = s->components_[i].get();
       const TypeInfo& ti = sc->GetType();
@@ -104,7 +121,7 @@ struct World::CloneJob {
       }
       Component* raw = dc.get();
       d->AttachComponent(std::move(dc));
-      ctx.map[sc] = raw;
+      ctx.Add(sc, raw);
       comps.emplace_back(sc, raw);
     }
     copies.push_back(d);
@@ -120,7 +137,7 @@ GameObject* World::CloneDormant(const GameObject* src, CloneContext* ctxOut) {
   CloneContext& ctx = ctxOut ? *ctxOut : local;
   const size_t nodes = CountNodes(src);
   // About three entries a node: the object, its transform and a component or two.
-  ctx.map.reserve(ctx.map.size() + nodes * 4);
+  ctx.Reserve(ctx.size() + nodes * 4);
   CloneJob job{*this, ctx, {}, {}};
   job.copies.reserve(nodes);
   job.comps.reserve(nodes * 2);
@@ -398,7 +415,7 @@ void World::DestroyGameObjectNow(GameObject* go) {
     g->MarkDestroyed();
     RemoveRoot(g);
   }
-  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) store_.erase(*it);
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) Unstore(*it);
 }
 
 void World::RunDestroyHooks(const std::vector<GameObject*>& nodes) {
@@ -453,7 +470,7 @@ void World::DestroyAll() {
     if (r->alive()) DestroyGameObjectNow(r);
   // Templates and anything left dormant.
   std::vector<GameObject*> rest;
-  for (auto& [k, v] : store_)
+  for (auto& v : store_)
     if (!v->transform()->parent()) rest.push_back(v.get());
   for (GameObject* g : rest)
     if (g->alive()) DestroyGameObjectNow(g);

@@ -143,7 +143,10 @@ class World {
   void RemoveRoot(GameObject* go);
 
   TimeState time_;
-  std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> store_;
+  // Every object, each knowing its slot (GameObject::storeSlot_).
+  std::vector<std::unique_ptr<GameObject>> store_;
+  GameObject* CreateDormant(const std::string& name, size_t componentCount);
+  void Unstore(GameObject* go);
   std::vector<GameObject*> roots_;
   std::vector<Behaviour*> behaviours_;
   // Beside each slot of behaviours_: the frame hooks (FrameHook bits) its class overrides.

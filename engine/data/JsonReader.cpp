@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sc {
 
@@ -414,14 +416,33 @@ bool ReadJson(std::string_view text, Json& out, std::string* error, bool comment
 }
 
 bool ReadJsonFile(const std::string& file, Json& out, std::string* error, bool comments) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  // Straight into a string of the file's size (no stream buffers to fill and copy).
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     if (error) *error = "cannot be opened";
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ReadJson(ss.view(), out, error, comments);
+  std::string text;
+  struct stat st {};
+  bool ok = fstat(fd, &st) == 0;
+  if (ok && st.st_size > 0) {
+    text.resize(size_t(st.st_size));
+    size_t got = 0;
+    while (got < text.size()) {
+      const ssize_t n = read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) ok = false;
+      if (n <= 0) break;
+      got += size_t(n);
+    }
+    text.resize(got);
+  }
+  close(fd);
+  if (!ok) {
+    if (error) *error = "cannot be read";
+    return false;
+  }
+  return ReadJson(text, out, error, comments);
 }
 
 }  // namespace sc
