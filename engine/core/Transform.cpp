@@ -1,5 +1,7 @@
 #include "engine/core/Transform.h"
 
+#include <string_view>
+
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
@@ -197,19 +199,24 @@ bool Transform::IsChildOf(const Transform* other) const {
   return false;
 }
 
-Transform* Transform::Find(const std::string& path) const {
-  if (path.empty() || path == ".") return const_cast<Transform*>(this);
-  size_t slash = path.find('/');
-  std::string head = path.substr(0, slash);
-  std::string rest = slash == std::string::npos ? "" : path.substr(slash + 1);
-  for (Transform* c : children_) {
+namespace {
+// Views of the path's parts: a look-up allocates nothing (loaders and animators bind many).
+Transform* FindIn(const Transform* t, std::string_view path) {
+  if (path.empty() || path == ".") return const_cast<Transform*>(t);
+  const size_t slash = path.find('/');
+  const std::string_view head = path.substr(0, slash);
+  const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  for (Transform* c : t->children()) {
     if (c->gameObject() && c->gameObject()->name() == head) {
       if (rest.empty()) return c;
-      if (Transform* r = c->Find(rest)) return r;
+      if (Transform* r = FindIn(c, rest)) return r;
     }
   }
   return nullptr;
 }
+}  // namespace
+
+Transform* Transform::Find(const std::string& path) const { return FindIn(this, path); }
 
 std::string Transform::PathFrom(const Transform* ancestor) const {
   std::string p;
