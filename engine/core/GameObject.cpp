@@ -31,6 +31,14 @@ void GameObject::UpdateActiveInHierarchy(bool notify) {
   bool changed = now != activeInHierarchy_;
   activeInHierarchy_ = now;
   if (changed && notify && !dormant_ && !destroying_) World::Current().OnActiveChanged(this, now);
+  if (!notify) {
+    // No hook runs, so nothing can re-parent the children under the walk.
+    for (Transform* c : transform_->children()) {
+      GameObject* g = c->gameObject();
+      if (g && g->alive()) g->UpdateActiveInHierarchy(false);
+    }
+    return;
+  }
   // Copy: a hook may re-parent children.
   auto kids = transform_->children();
   for (Transform* c : kids) {

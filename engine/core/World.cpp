@@ -148,7 +148,12 @@ GameObject* World::CloneDormant(const GameObject* src, CloneContext* ctxOut) {
     for (const FieldInfo* f : sc->GetType().AllFields()) f->copy(sc, dc, ctx);
     if (sc->IsBehaviour()) static_cast<Behaviour*>(dc)->enabled_ = static_cast<const Behaviour*>(sc)->enabled_;
   }
-  for (GameObject* d : job.copies) d->UpdateActiveInHierarchy(false);
+  // The copies are listed parents first: each takes its state from its parent's, once (the
+  // recursive update from every copy walked each subtree again per ancestor).
+  for (GameObject* d : job.copies) {
+    Transform* p = d->transform_->parent_;
+    d->activeInHierarchy_ = d->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
+  }
   return root;
 }
 
