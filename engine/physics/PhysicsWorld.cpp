@@ -1175,9 +1175,73 @@ int PhysicsWorld::PairTable::Remove(int index) {
 
 // ---- events ----------------------------------------------------------------------------------
 
+void PhysicsWorld::AddContact(int stepIndex, const btManifoldPoint& pt, const Collider* ca) {
+  StepPair& sp = stepPairs_[size_t(stepIndex)];
+  const bool swapped = sp.a != ca;
+  ContactPoint cp;
+  cp.point = (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
+  Vec3 nOnB = FromBt(pt.m_normalWorldOnB);  // from B towards A
+  cp.normal = swapped ? -nOnB : nOnB;
+  cp.thisCollider = sp.a;
+  cp.otherCollider = sp.b;
+  cp.separation = pt.getDistance();
+  sp.impulseOnA += cp.normal * pt.getAppliedImpulse();
+  raw_.push_back(RawContact{stepIndex, cp});
+}
+
+void PhysicsWorld::GroupContacts() {
+  contacts_.resize(raw_.size());
+  for (auto& sp : stepPairs_) sp.contactCount = 0;
+  for (auto& r : raw_) stepPairs_[size_t(r.pair)].contactCount++;
+  int off = 0;
+  for (auto& sp : stepPairs_) {
+    sp.firstContact = off;
+    off += sp.contactCount;
+    sp.contactCount = 0;
+  }
+  for (auto& r : raw_) {
+    StepPair& sp = stepPairs_[size_t(r.pair)];
+    contacts_[size_t(sp.firstContact + sp.contactCount++)] = r.cp;
+  }
+}
+
+// The contacts of the pairs nobody heard when they were collected, made before the first
+// handler of the step runs: until then nothing has changed, and a handler may add a listener
+// that hears one of them later in the same dispatch.
+void PhysicsWorld::MakeLazyContacts() {
+  std::vector<PairRecord>& records = pairs_.records();
+  for (btPersistentManifold* m : lazyManifolds_) {
+    PhysObject* oa = PO(m->getBody0());
+    PhysObject* ob = PO(m->getBody1());
+    int seen0 = -2, seen1 = -2;
+    Collider* ca = nullptr;
+    int stepIndex = -1;
+    for (int k = 0; k < m->getNumContacts(); ++k) {
+      const btManifoldPoint& pt = m->getContactPoint(k);
+      if (pt.getDistance() > kSolidTouch) continue;
+      if (pt.m_index0 != seen0 || pt.m_index1 != seen1) {
+        seen0 = pt.m_index0;
+        seen1 = pt.m_index1;
+        ca = ResolveCollider(oa, pt.m_index0);
+        Collider* cb = ResolveCollider(ob, pt.m_index1);
+        stepIndex = -1;
+        if (!ca || !cb || ca == cb) continue;
+        const int ri = pairs_.Find(PairKey(IdOf(oa, ca), IdOf(ob, cb)));
+        if (ri < 0 || records[size_t(ri)].stamp != stepCount_) continue;
+        stepIndex = records[size_t(ri)].stepIndex;
+        if (WantsContacts(stepPairs_[size_t(stepIndex)])) stepIndex = -1;  // made already
+      }
+      if (stepIndex >= 0) AddContact(stepIndex, pt, ca);
+    }
+  }
+  lazyManifolds_.clear();
+  GroupContacts();
+}
+
 void PhysicsWorld::CollectEvents() {
   stepPairs_.clear();
   raw_.clear();
+  lazyManifolds_.clear();
   std::vector<PairRecord>& records = pairs_.records();
   // A pair seen this step: new (or a stale record of other colliders) means an enter.
   auto markPair = [&](int ri, uint64_t key, bool inserted, Collider* ca, Collider* cb, bool trig, uint8_t listens) {
@@ -1243,17 +1307,13 @@ void PhysicsWorld::CollectEvents() {
         stepIndex = records[size_t(ri)].stepIndex;
       }
       if (stepIndex < 0 || trig) continue;
-      StepPair& sp = stepPairs_[size_t(stepIndex)];
-      const bool swapped = sp.a != ca;
-      ContactPoint cp;
-      cp.point = (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
-      Vec3 nOnB = FromBt(pt.m_normalWorldOnB);  // from B towards A
-      cp.normal = swapped ? -nOnB : nOnB;
-      cp.thisCollider = sp.a;
-      cp.otherCollider = sp.b;
-      cp.separation = pt.getDistance();
-      sp.impulseOnA += cp.normal * pt.getAppliedImpulse();
-      raw_.push_back(RawContact{stepIndex, cp});
+      if (!WantsContacts(stepPairs_[size_t(stepIndex)])) {
+        // Nobody hears this pair's contacts: they are made only if a handler runs (see
+        // MakeLazyContacts).
+        if (lazyManifolds_.empty() || lazyManifolds_.back() != m) lazyManifolds_.push_back(m);
+        continue;
+      }
+      AddContact(stepIndex, pt, ca);
     }
   }
   for (auto [o0, o1] : triggerTouches_) {
@@ -1268,19 +1328,7 @@ void PhysicsWorld::CollectEvents() {
     if (!inserted && records[size_t(ri)].stamp == stepCount_) continue;
     markPair(ri, key, inserted, ca, cb, true, Listening(pa, ca) | Listening(pb, cb));
   }
-  // Group the contacts by pair.
-  contacts_.resize(raw_.size());
-  for (auto& r : raw_) stepPairs_[size_t(r.pair)].contactCount++;
-  int off = 0;
-  for (auto& sp : stepPairs_) {
-    sp.firstContact = off;
-    off += sp.contactCount;
-    sp.contactCount = 0;
-  }
-  for (auto& r : raw_) {
-    StepPair& sp = stepPairs_[size_t(r.pair)];
-    contacts_[size_t(sp.firstContact + sp.contactCount++)] = r.cp;
-  }
+  GroupContacts();
   // Pairs that stopped touching.
   exits_.clear();
   exitTrigger_.clear();
@@ -1367,6 +1415,7 @@ void PhysicsWorld::Deliver(Collider* self, Collider* other, int kind, Collision*
         targets_.emplace_back(static_cast<Behaviour*>(c.get()));
   }
   if (targets_.size() == base) return;
+  if (!handlersRan_ && !lazyManifolds_.empty()) MakeLazyContacts();
   fill();
   handlersRan_ = true;
   Ref<Collider> selfRef(self), otherRef(other);
@@ -1439,6 +1488,7 @@ void PhysicsWorld::DispatchEvents() {
     const PairRecord& rec = pairs_.records()[size_t(sp.rec)];
     deliverPair(rec.a, rec.b, sp.enter ? kEnter : kStay, sp.trigger, &sp);
   }
+  lazyManifolds_.clear();  // Bullet may free them before the next step
 }
 
 // ---- settings --------------------------------------------------------------------------------

@@ -266,6 +266,10 @@ class PhysicsWorld {
   void ReaddObject(btCollisionObject* o);
   void WriteBack();
   void CollectEvents();
+  static bool WantsContacts(const StepPair& sp) { return sp.listens & (kHookCollisionEnter | kHookCollisionStay); }
+  void AddContact(int stepIndex, const btManifoldPoint& pt, const Collider* ca);
+  void GroupContacts();
+  void MakeLazyContacts();
   void DispatchEvents();
   uint8_t Listening(Collider* self);
   uint8_t Listening(PhysObject* o, Collider* c);  // c is one of o's colliders
@@ -311,6 +315,8 @@ class PhysicsWorld {
   PairTable pairs_;
   std::vector<StepPair> stepPairs_;
   std::vector<RawContact> raw_;
+  // Manifolds with touching points of pairs nobody heard when collected (this step's).
+  std::vector<btPersistentManifold*> lazyManifolds_;
   std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> triggerTouches_;  // this step
   std::vector<ContactPoint> contacts_;
   std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exits_;

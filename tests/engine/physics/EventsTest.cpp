@@ -105,6 +105,35 @@ TEST_F(PhysicsTest, ContactEnterCarriesPointAndNormal) {
   EXPECT_GT(log->Count("CollisionStay"), 10);
 }
 
+// Contacts nobody hears are not gathered, unless a handler runs: a listener it adds hears the
+// pairs later in the same dispatch with their points.
+TEST_F(PhysicsTest, AListenerAddedByAHandlerHearsTheSameStepsContactsWithPoints) {
+  Ground();
+  GameObject* adder = Ball("Adder", Vec3(-6, 0.5f, 0));
+  Steps(1);  // its pair is made first, so it comes first
+  std::vector<GameObject*> resting;
+  for (int i = 0; i < 6; ++i) resting.push_back(Ball("Rest" + std::to_string(i), Vec3(float(i) * 2, 0.5f, 0)));
+  Steps(5);
+  std::vector<HookLog*> added;
+  auto* log = adder->AddComponent<HookLog>();
+  log->onHook = [&](HookLog&, const std::string& hook) {
+    if (hook != "CollisionStay" || !added.empty()) return;
+    for (GameObject* r : resting) added.push_back(r->AddComponent<HookLog>());
+  };
+  Steps(3);
+  ASSERT_EQ(added.size(), resting.size());
+  int sameStep = 0;
+  for (HookLog* l : added) {
+    ASSERT_FALSE(l->entries.empty());
+    for (const auto& e : l->entries) {
+      sameStep += e.step == 0;  // heard before its first fixed update: the step it was added in
+      EXPECT_GE(e.contacts, 1) << e.hook << " at step " << e.step;
+      EXPECT_NEAR(e.point.y, 0, 0.05f);
+    }
+  }
+  EXPECT_GT(sameStep, 0) << "some pair came after the handler in the same dispatch";
+}
+
 TEST_F(PhysicsTest, CollisionReportsOtherBodyAndRelativeVelocity) {
   Ground();
   GameObject* ball = Ball("Ball", Vec3(0, 1.5f, 0));
