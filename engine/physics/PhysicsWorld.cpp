@@ -1276,6 +1276,17 @@ void PhysicsWorld::CollectEvents() {
       __builtin_prefetch(ahead + 128);
       __builtin_prefetch(ahead + MANIFOLD_CACHE_SIZE * sizeof(btManifoldPoint));
     }
+    // Then, by the bodies read from it, its objects' PhysObjects, and then the slot of the pair
+    // table their ids lead to (the pair of most manifolds: one collider on each side).
+    if (i + 2 < n && manifolds[i + 2]->getNumContacts() > 0) {
+      __builtin_prefetch(PO(manifolds[i + 2]->getBody0()));
+      __builtin_prefetch(PO(manifolds[i + 2]->getBody1()));
+    }
+    if (i + 1 < n && manifolds[i + 1]->getNumContacts() > 0) {
+      const PhysObject* a = PO(manifolds[i + 1]->getBody0());
+      const PhysObject* b = PO(manifolds[i + 1]->getBody1());
+      if (a && b) pairs_.Prefetch(PairKey(a->id, b->id));
+    }
     btPersistentManifold* m = manifolds[i];
     int nc = m->getNumContacts();
     if (nc == 0) continue;

@@ -210,6 +210,9 @@ class PhysicsWorld {
   class PairTable {
    public:
     int Find(uint64_t key) const;
+    void Prefetch(uint64_t key) const {
+      if (!slots_.empty()) __builtin_prefetch(&slots_[Home(key)]);
+    }
     int Insert(uint64_t key);  // the new record's index; the key must not be there
     // Removes the record at `index`; the last record takes its place (returns its old index,
     // or -1 when the removed one was the last).
