@@ -41,6 +41,7 @@ struct State {
   std::map<std::pair<std::string, std::type_index>, std::unique_ptr<Object>> assets;
   std::map<std::string, Ref<GameObject>> templates;
   std::map<std::string, std::shared_ptr<ObjectHandle>> deferredTemplates;  // not built yet
+  std::vector<std::string> building;  // templates being built, outermost first
   std::map<std::string, std::optional<Json>> json;
   std::map<std::string, bool> warned;  // one warning per missing path
   bool deferDecoding = true;
@@ -173,9 +174,23 @@ GameObject* Resources::LoadTemplate(const std::string& path) {
   if (it != S().templates.end()) {
     if (GameObject* g = it->second.get()) return g;
   }
+  // A template that names itself, as a nested child or through a field read at once (directly
+  // or by way of others), would be built forever: the inner mention is refused.
+  State& st = S();
+  if (std::find(st.building.begin(), st.building.end(), path) != st.building.end()) {
+    std::string chain;
+    for (auto& b : st.building) chain += b + " -> ";
+    Log::Warning(Str("Resources: template '", path, "' names itself (", chain, path, "); left out"));
+    return nullptr;
+  }
   const Json* j = LoadJson(path);
   if (!j) return nullptr;
   int errors = 0;
+  st.building.push_back(path);
+  struct Unmark {
+    std::vector<std::string>& list;
+    ~Unmark() { list.pop_back(); }
+  } unmark{st.building};
   GameObject* go = TemplateLoader::BuildTree(*j, path + ".json", &errors);
   if (go) {
     if (!j->contains("name")) go->SetName(fs::path(path).filename().string());

@@ -327,4 +327,37 @@ TEST_F(TemplateTest, TemplatesNamedByFieldsAreBuiltWhenFirstRead) {
   EXPECT_EQ(roots[0]->GetComponent<Probe>()->target.get(), Resources::LoadTemplate("Prefabs/Spark"));
 }
 
+// Content that names itself, as a nested child or through a field (read at once, as the content
+// check does), is one warning and a tree without the loop, never an endless load.
+TEST_F(TemplateTest, ATemplateThatNamesItselfIsRefusedNotLoadedForever) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(::testing::TempDir()) / "sc-self";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "Prefabs");
+  std::ofstream(dir / "Prefabs/Nest.json") << R"({ "name": "Nest", "children": [ { "template": "Prefabs/Nest" } ] })";
+  std::ofstream(dir / "Prefabs/Loop.json") << R"({ "name": "Loop", "components": [ { "type": "Probe", "target": "Prefabs/Loop" } ] })";
+  std::ofstream(dir / "Prefabs/A.json") << R"({ "name": "A", "children": [ { "template": "Prefabs/B" } ] })";
+  std::ofstream(dir / "Prefabs/B.json") << R"({ "name": "B", "children": [ { "template": "Prefabs/A" } ] })";
+  Resources::UnloadAll();
+  Resources::SetRoots({dir});
+  Resources::SetDeferDecoding(false);
+  LogCapture logs;
+  GameObject* nest = Resources::LoadTemplate("Prefabs/Nest");
+  ASSERT_NE(nest, nullptr);
+  EXPECT_EQ(nest->transform()->childCount(), 0) << "the nested copy of itself is left out";
+  GameObject* loop = Resources::LoadTemplate("Prefabs/Loop");
+  ASSERT_NE(loop, nullptr);
+  EXPECT_EQ(loop->GetComponent<Probe>()->target.get(), nullptr);
+  GameObject* a = Resources::LoadTemplate("Prefabs/A");
+  ASSERT_NE(a, nullptr);
+  Resources::SetDeferDecoding(true);
+  EXPECT_TRUE(logs.Contains("names itself"));
+  // Deferred, a field may well name its own template: it is built by the time it is read.
+  Resources::UnloadAll();
+  Resources::SetRoots({dir});
+  loop = Resources::LoadTemplate("Prefabs/Loop");
+  ASSERT_NE(loop, nullptr);
+  EXPECT_EQ(loop->GetComponent<Probe>()->target.get(), loop);
+}
+
 }  // namespace sc::test
