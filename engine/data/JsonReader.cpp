@@ -88,12 +88,9 @@ class Reader {
         return Object(out, depth + 1);
       case '[':
         return Array(out, depth + 1);
-      case '"': {
-        std::string s;
-        if (!String(s)) return false;
-        out = std::move(s);
-        return true;
-      }
+      case '"':
+        out = Json::string_t();
+        return String(out.get_ref<Json::string_t&>());
       case 't':
         return Literal("true", Json(true), out);
       case 'f':
@@ -132,9 +129,11 @@ class Reader {
       if (p_ >= end_ || *p_ != ':') return Fail("expected ':' after a key");
       ++p_;
       if (!Space()) return false;
-      Json v;
-      if (!Value(v, depth)) return false;
-      obj.insert_or_assign(std::move(key), std::move(v));  // the last of duplicate keys wins
+      // Read straight into the member's place (map nodes stay put while the value's own
+      // members are added); a repeated key starts again, so the last of duplicates wins.
+      auto [member, fresh] = obj.try_emplace(std::move(key));
+      if (!fresh) member->second = Json();
+      if (!Value(member->second, depth)) return false;
       if (!Space()) return false;
       if (p_ < end_ && *p_ == ',') {
         ++p_;
