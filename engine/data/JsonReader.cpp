@@ -414,13 +414,9 @@ bool ReadJson(std::string_view text, Json& out, std::string* error, bool comment
   return false;
 }
 
-bool ReadJsonFile(const std::string& file, Json& out, std::string* error, bool comments) {
-  // Straight into a string of the file's size (no stream buffers to fill and copy).
+std::optional<std::string> ReadTextFile(const std::string& file) {
   const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (error) *error = "cannot be opened";
-    return false;
-  }
+  if (fd < 0) return std::nullopt;
   std::string text;
   struct stat st {};
   bool ok = fstat(fd, &st) == 0;
@@ -437,11 +433,17 @@ bool ReadJsonFile(const std::string& file, Json& out, std::string* error, bool c
     text.resize(got);
   }
   close(fd);
-  if (!ok) {
+  if (!ok) return std::nullopt;
+  return text;
+}
+
+bool ReadJsonFile(const std::string& file, Json& out, std::string* error, bool comments) {
+  const std::optional<std::string> text = ReadTextFile(file);
+  if (!text) {
     if (error) *error = "cannot be read";
     return false;
   }
-  return ReadJson(text, out, error, comments);
+  return ReadJson(*text, out, error, comments);
 }
 
 }  // namespace sc

@@ -1,11 +1,6 @@
 #include "engine/data/Resources.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -259,25 +254,8 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
     WarnOnce("missing:" + path, Str("Resources: '", path, "' not found"));
     return std::nullopt;
   }
-  // Straight into a string of the file's size: four system calls, no stream buffer to fill and
-  // copy (a string stream grows by copies). A file that cannot be read gives an empty text.
-  std::string text;
-  const int fd = open(file->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
-  struct stat st {};
-  if (fstat(fd, &st) == 0 && st.st_size > 0) {
-    text.resize(size_t(st.st_size));
-    size_t got = 0;
-    while (got < text.size()) {
-      const ssize_t n = read(fd, text.data() + got, text.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += size_t(n);
-    }
-    text.resize(got);
-  }
-  close(fd);
-  return text;
+  // A file that cannot be read gives an empty text.
+  return ReadTextFile(file->string()).value_or(std::string());
 }
 
 std::vector<std::string> Resources::List(const std::string& folder, const std::vector<std::string>& extensions) {
