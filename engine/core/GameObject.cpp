@@ -31,16 +31,9 @@ void GameObject::UpdateActiveInHierarchy(bool notify) {
   bool changed = now != activeInHierarchy_;
   activeInHierarchy_ = now;
   if (changed && notify && !dormant_ && !destroying_) World::Current().OnActiveChanged(this, now);
-  if (!notify) {
-    // No hook runs, so nothing can re-parent the children under the walk.
-    for (Transform* c : transform_->children()) {
-      GameObject* g = c->gameObject();
-      if (g && g->alive()) g->UpdateActiveInHierarchy(false);
-    }
-    return;
-  }
-  // Copy: a hook may re-parent children.
-  auto kids = transform_->children();
+  // A hook may re-parent children, so a walk that raises hooks goes over a copy of the list.
+  std::vector<Transform*> copy;
+  const std::vector<Transform*>& kids = notify ? (copy = transform_->children()) : transform_->children();
   for (Transform* c : kids) {
     GameObject* g = c->gameObject();
     if (g && g->alive()) g->UpdateActiveInHierarchy(notify);
