@@ -1206,42 +1206,19 @@ void PhysicsWorld::GroupContacts() {
 }
 
 // The contacts of the pairs nobody heard when they were collected, made before the first
-// handler of the step runs: until then nothing has changed, and a handler may add a listener
-// that hears one of them later in the same dispatch.
+// handler of the step runs: until then nothing has changed (the points are still Bullet's of
+// this step), and a handler may add a listener that hears one of them later in the same
+// dispatch.
 void PhysicsWorld::MakeLazyContacts() {
-  std::vector<PairRecord>& records = pairs_.records();
-  for (btPersistentManifold* m : lazyManifolds_) {
-    PhysObject* oa = PO(m->getBody0());
-    PhysObject* ob = PO(m->getBody1());
-    int seen0 = -2, seen1 = -2;
-    Collider* ca = nullptr;
-    int stepIndex = -1;
-    for (int k = 0; k < m->getNumContacts(); ++k) {
-      const btManifoldPoint& pt = m->getContactPoint(k);
-      if (pt.getDistance() > kSolidTouch) continue;
-      if (pt.m_index0 != seen0 || pt.m_index1 != seen1) {
-        seen0 = pt.m_index0;
-        seen1 = pt.m_index1;
-        ca = ResolveCollider(oa, pt.m_index0);
-        Collider* cb = ResolveCollider(ob, pt.m_index1);
-        stepIndex = -1;
-        if (!ca || !cb || ca == cb) continue;
-        const int ri = pairs_.Find(PairKey(IdOf(oa, ca), IdOf(ob, cb)));
-        if (ri < 0 || records[size_t(ri)].stamp != stepCount_) continue;
-        stepIndex = records[size_t(ri)].stepIndex;
-        if (WantsContacts(stepPairs_[size_t(stepIndex)])) stepIndex = -1;  // made already
-      }
-      if (stepIndex >= 0) AddContact(stepIndex, pt, ca);
-    }
-  }
-  lazyManifolds_.clear();
+  for (const LazyContact& l : lazyContacts_) AddContact(l.stepIndex, *l.point, l.ca);
+  lazyContacts_.clear();
   GroupContacts();
 }
 
 void PhysicsWorld::CollectEvents() {
   stepPairs_.clear();
   raw_.clear();
-  lazyManifolds_.clear();
+  lazyContacts_.clear();
   std::vector<PairRecord>& records = pairs_.records();
   // A pair seen this step: new (or a stale record of other colliders) means an enter.
   auto markPair = [&](int ri, uint64_t key, bool inserted, Collider* ca, Collider* cb, bool trig, uint8_t listens) {
@@ -1321,7 +1298,7 @@ void PhysicsWorld::CollectEvents() {
       if (!WantsContacts(stepPairs_[size_t(stepIndex)])) {
         // Nobody hears this pair's contacts: they are made only if a handler runs (see
         // MakeLazyContacts).
-        if (lazyManifolds_.empty() || lazyManifolds_.back() != m) lazyManifolds_.push_back(m);
+        lazyContacts_.push_back(LazyContact{&pt, ca, stepIndex});
         continue;
       }
       AddContact(stepIndex, pt, ca);
@@ -1426,7 +1403,7 @@ void PhysicsWorld::Deliver(Collider* self, Collider* other, int kind, Collision*
         targets_.emplace_back(static_cast<Behaviour*>(c.get()));
   }
   if (targets_.size() == base) return;
-  if (!handlersRan_ && !lazyManifolds_.empty()) MakeLazyContacts();
+  if (!handlersRan_ && !lazyContacts_.empty()) MakeLazyContacts();
   fill();
   handlersRan_ = true;
   Ref<Collider> selfRef(self), otherRef(other);
@@ -1499,7 +1476,7 @@ void PhysicsWorld::DispatchEvents() {
     const PairRecord& rec = pairs_.records()[size_t(sp.rec)];
     deliverPair(rec.a, rec.b, sp.enter ? kEnter : kStay, sp.trigger, &sp);
   }
-  lazyManifolds_.clear();  // Bullet may free them before the next step
+  lazyContacts_.clear();  // Bullet may free the manifolds before the next step
 }
 
 // ---- settings --------------------------------------------------------------------------------

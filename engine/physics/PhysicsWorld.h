@@ -318,8 +318,13 @@ class PhysicsWorld {
   PairTable pairs_;
   std::vector<StepPair> stepPairs_;
   std::vector<RawContact> raw_;
-  // Manifolds with touching points of pairs nobody heard when collected (this step's).
-  std::vector<btPersistentManifold*> lazyManifolds_;
+  // Touching points of pairs nobody heard when collected (this step's; see MakeLazyContacts).
+  struct LazyContact {
+    const btManifoldPoint* point;
+    const Collider* ca;  // the collider of the manifold's first object
+    int stepIndex;
+  };
+  std::vector<LazyContact> lazyContacts_;
   std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> triggerTouches_;  // this step
   std::vector<ContactPoint> contacts_;
   std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exits_;
