@@ -55,6 +55,7 @@ class NavMeshAgent : public Behaviour {
   int slot_ = -1;
   Vec3 written_{0};  // position written last frame
   bool wroteOnce_ = false;
+  bool dynamicBody_ = false;  // under a dynamic body this frame (read once, before the crowd moves)
 };
 
 }  // namespace sc

@@ -738,11 +738,11 @@ class NavigationSystem : public EngineSystem {
     for (NavMeshAgent* a : s.agents) {
       if (!a->isActiveAndEnabled()) continue;
       if (a->crowdIndex_ < 0 && !NA::PlaceAgent(a)) continue;
-      Vec3 p = a->transform()->position();
+      a->dynamicBody_ = HasDynamicBody(a);
       if (a->wroteOnce_) {
+        const Vec3 p = a->transform()->position();
         Vec3 d = p - a->written_;
-        bool dyn = HasDynamicBody(a);
-        float moved = dyn ? std::sqrt(d.x * d.x + d.z * d.z) : glm::length(d);
+        float moved = a->dynamicBody_ ? std::sqrt(d.x * d.x + d.z * d.z) : glm::length(d);
         if (moved > 1e-3f) NA::Relocate(a, p, std::max(a->radius * 4, 2.0f));
       }
       dtCrowdAgentParams prm;
@@ -766,7 +766,7 @@ class NavigationSystem : public EngineSystem {
       Transform* t = a->transform();
       if (a->updatePosition) {
         Vec3 np = FromDt(ag->npos);
-        if (HasDynamicBody(a)) np.y = t->position().y;
+        if (a->dynamicBody_) np.y = t->position().y;
         t->SetPosition(np);
         a->written_ = np;
         a->wroteOnce_ = true;
