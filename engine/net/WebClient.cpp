@@ -18,11 +18,12 @@ namespace {
 // libcurl and the thirty libraries it pulls in (TLS, Kerberos, LDAP, ...) are loaded on a thread
 // of their own when the first client is made, not by the dynamic loader at start: a process that
 // never goes on line does not pay for them, and one that does loads them beside its start-up.
-#define SC_CURL_FUNCTIONS(X)                                                                               \
-  X(curl_global_init) X(curl_multi_init) X(curl_multi_cleanup) X(curl_multi_add_handle)                   \
-  X(curl_multi_remove_handle) X(curl_multi_perform) X(curl_multi_info_read) X(curl_easy_init)             \
-  X(curl_easy_setopt) X(curl_easy_getinfo) X(curl_easy_cleanup) X(curl_easy_strerror) X(curl_slist_append) \
-  X(curl_slist_free_all) X(curl_url) X(curl_url_set) X(curl_url_get) X(curl_url_cleanup) X(curl_free)
+#define SC_CURL_FUNCTIONS(X)                                                                    \
+  X(curl_global_init) X(curl_multi_init) X(curl_multi_cleanup) X(curl_multi_add_handle)        \
+  X(curl_multi_remove_handle) X(curl_multi_perform) X(curl_multi_poll) X(curl_multi_info_read) \
+  X(curl_easy_init) X(curl_easy_setopt) X(curl_easy_getinfo) X(curl_easy_cleanup)             \
+  X(curl_easy_strerror) X(curl_slist_append) X(curl_slist_free_all) X(curl_url) X(curl_url_set) \
+  X(curl_url_get) X(curl_url_cleanup) X(curl_free)
 
 struct CurlApi {
 #define SC_CURL_MEMBER(name) decltype(&::name) name = nullptr;
@@ -368,6 +369,18 @@ void WebClient::CancelAll() {
 }
 
 size_t WebClient::Pending() const { return active_.size() + finished_.size() + queued_.size(); }
+
+void WebClient::Wait(int timeoutMs) {
+  if (timeoutMs <= 0 || !finished_.empty()) return;
+  if (!queued_.empty() && !CurlLoaded(false)) {
+    // Still loading the library: the next Poll() waits for it anyway.
+    CurlLoaded(true);
+    return;
+  }
+  if (!multi_ || active_.empty()) return;
+  int events = 0;
+  C().curl_multi_poll(Multi(multi_), nullptr, 0, timeoutMs, &events);
+}
 
 void WebClient::SetTimeouts(long connectMs, long totalMs) {
   connectTimeoutMs_ = connectMs > 0 ? connectMs : kDefaultConnectTimeoutMs;

@@ -59,6 +59,9 @@ class WebClient {
   int Poll();
   // Requests started and not yet delivered or cancelled.
   size_t Pending() const;
+  // Blocks until a transfer has something to do or `timeoutMs` has passed, whichever is first;
+  // calls nothing (Poll() does). For a caller that has nothing else to do but wait, as at exit.
+  void Wait(int timeoutMs);
 
   // Applies to requests started afterwards. Values <= 0 restore the defaults.
   void SetTimeouts(long connectMs, long totalMs);

@@ -1,7 +1,7 @@
 #include "services/RequestManager.h"
 
+#include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
@@ -139,9 +139,13 @@ void RequestManager::Update() {
 void RequestManager::Flush(double seconds) {
   if (!_client) return;
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (_client->Pending() > 0 && std::chrono::steady_clock::now() < until) {
+  for (;;) {
     _client->Poll();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const auto now = std::chrono::steady_clock::now();
+    if (_client->Pending() == 0 || now >= until) break;
+    // Woken by the transfer itself; the cap keeps a transfer that never signals from stalling.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
+    _client->Wait(int(std::clamp<long long>(left, 1, 50)));
   }
   for (auto& [id, what] : _inFlight)
     sc::Log::Warning(sc::Str("[Brisklib - Request] ", what, " got no answer within ", seconds, " s of quitting; it is dropped"));

@@ -263,4 +263,26 @@ TEST(WebClientStandalone, OwnClientPolledByHand) {
   EXPECT_EQ(res->body, "h\xC3\xA9llo own");
 }
 
+// Wait() is for a caller with nothing else to do: it returns when a transfer moves, not when its
+// time is up, and at once when nothing is in flight.
+TEST(WebClientStandalone, WaitWakesOnTheTransferAndNeverWithoutOne) {
+  using Clock = std::chrono::steady_clock;
+  LoopbackServer server;
+  WebClient web;
+  auto start = Clock::now();
+  web.Wait(20000);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10)) << "nothing in flight: no wait";
+  std::optional<WebResponse> res;
+  web.Get(server.Url("/hello"), {{"X-Token", "w"}}, [&](const WebResponse& r) { res = r; });
+  start = Clock::now();
+  for (int i = 0; i < 100 && !res; ++i) {
+    web.Poll();
+    if (!res) web.Wait(20000);
+  }
+  ASSERT_TRUE(res);
+  EXPECT_TRUE(res->ok) << res->error;
+  EXPECT_EQ(res->body, "h\xC3\xA9llo w");
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10)) << "woken by the answer, not by the time limit";
+}
+
 }  // namespace sc::test
