@@ -40,7 +40,7 @@ void Collider::OnDisable() {
   if (PhysicsWorld* w = PhysicsWorld::Current()) w->Remove(this);
 }
 
-bool Collider::isSimulated() const { return proxy_ && proxy_->slot >= 0; }
+bool Collider::isSimulated() const { return registered_; }
 
 Rigidbody* Collider::attachedRigidbody() const {
   for (Transform* t = transform(); t; t = t->parent())

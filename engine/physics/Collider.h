@@ -75,6 +75,7 @@ class Collider : public Behaviour {
  private:
   friend class PhysicsWorld;
   std::unique_ptr<ColliderProxy> proxy_;
+  bool registered_ = false;  // in the physics world's list (read here, not from the proxy)
 };
 
 class BoxCollider : public Collider {

@@ -243,14 +243,19 @@ void PhysicsWorld::Add(Collider* c) {
   p.t = c->transform();
   colliders_.push_back(c);
   colliderProxies_.push_back(&p);
+  ColliderState st;
+  st.collider = c;
+  st.t = p.t;
+  colliderState_.push_back(st);
+  c->registered_ = true;
   p.obj = PhysObject{};
   p.obj.collider = c;
-  p.owner = nullptr;
+  p.owner = nullptr;  // left its owner's list when it was removed
   p.inBody = false;
-  p.dirty = true;
   collidersDirty_ = true;
   p.seenVersion = ~0ull;
   p.listenVersion = ~0ull;
+  p.listenKnown = false;
   structureDirty_ = true;
 }
 
@@ -263,20 +268,22 @@ void PhysicsWorld::Remove(Collider* c) {
   // before the shape is freed.
   Rigidbody* owner = p.owner;
   bool inBody = p.inBody;
-  p.owner = nullptr;
+  SetOwner(p, c, nullptr);
   p.inBody = false;
   if (owner && owner->proxy_ && owner->proxy_->slot >= 0) {
     if (inBody) RebuildBody(owner);
-    else owner->proxy_->dirty = true;
+    else MarkBodyDirty(owner);
   }
   int slot = p.slot;
   colliders_[size_t(slot)] = colliders_.back();
   colliderProxies_[size_t(slot)] = colliderProxies_.back();
+  colliderState_[size_t(slot)] = colliderState_.back();
   colliders_[size_t(slot)]->proxy_->slot = slot;
   colliders_.pop_back();
   colliderProxies_.pop_back();
+  colliderState_.pop_back();
   p.slot = -1;
-  p.owner = nullptr;
+  c->registered_ = false;
   p.inBody = false;
   p.shape.reset();
   p.mesh.reset();
@@ -291,14 +298,15 @@ void PhysicsWorld::Add(Rigidbody* b) {
   p.t = b->transform();
   bodies_.push_back(b);
   bodyProxies_.push_back(&p);
+  BodyState st;
+  st.body = b;
+  st.kinematic = p.kinematic;  // kept while it was out, as Bullet's body was
+  bodyState_.push_back(st);
   preStep_.push_back(btVector3(0, 0, 0));
   b->registered_ = true;
   if (b->hasPending_) pending_.push_back(b);
   p.obj = PhysObject{};
   p.obj.body = b;
-  p.dirty = true;
-  p.mass = -1;
-  p.constraints = -1;
   p.writtenVersion = ~0ull;
   btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &p.empty, btVector3(1, 1, 1));
   p.rb = std::unique_ptr<btRigidBody, PooledBodyDelete>(new (bodyPool_.Take()) btRigidBody(info),
@@ -323,16 +331,15 @@ void PhysicsWorld::Remove(Rigidbody* b) {
   b->lastVelocity_ = FromBt(p.rb->getLinearVelocity());
   b->lastAngular_ = FromBt(p.rb->getAngularVelocity());
   // Colliders that belonged to it find their new owner at the next flush.
-  for (Collider* c : colliders_) {
+  for (Collider* c : p.owned) {
     ColliderProxy& cp = *c->proxy_;
-    if (cp.owner == b) {
-      cp.owner = nullptr;
-      cp.inBody = false;
-      cp.dirty = true;
-      collidersDirty_ = true;
-      cp.listenVersion = ~0ull;
-    }
+    cp.owner = nullptr;
+    cp.inBody = false;
+    MarkColliderDirty(cp);
+    cp.listenVersion = ~0ull;
+    cp.listenKnown = false;
   }
+  p.owned.clear();
   p.rb.reset();
   p.compound.reset();
   p.solids.clear();
@@ -340,11 +347,13 @@ void PhysicsWorld::Remove(Rigidbody* b) {
   int slot = p.slot;
   bodies_[size_t(slot)] = bodies_.back();
   bodyProxies_[size_t(slot)] = bodyProxies_.back();
+  bodyState_[size_t(slot)] = bodyState_.back();
   preStep_[size_t(slot)] = preStep_.back();
   bodies_[size_t(slot)]->proxy_->slot = slot;
   if (btRigidBody* moved = bodyProxies_[size_t(slot)]->rb.get()) moved->setUserIndex(slot);
   bodies_.pop_back();
   bodyProxies_.pop_back();
+  bodyState_.pop_back();
   preStep_.pop_back();
   p.slot = -1;
   b->registered_ = false;
@@ -361,7 +370,11 @@ void PhysicsWorld::Add(CharacterJoint* j) {
   if (p.slot >= 0) return;
   p.slot = int(joints_.size());
   joints_.push_back(j);
-  p.dirty = true;
+  JointState st;
+  st.joint = j;
+  st.a = p.a;
+  st.b = p.b;
+  jointState_.push_back(st);
   p.haveFrames = false;
   p.connected = false;
   structureDirty_ = true;
@@ -375,8 +388,10 @@ void PhysicsWorld::Remove(CharacterJoint* j) {
   membershipDirty_ = true;
   int slot = p.slot;
   joints_[size_t(slot)] = joints_.back();
+  jointState_[size_t(slot)] = jointState_.back();
   joints_[size_t(slot)]->proxy_->slot = slot;
   joints_.pop_back();
+  jointState_.pop_back();
   p.slot = -1;
 }
 
@@ -501,13 +516,14 @@ btCollisionShape* PhysicsWorld::BuildShape(ColliderProxy& p, const ColliderShape
   return p.shape.get();
 }
 
-void PhysicsWorld::CheckCollider(Collider* c) {
-  ColliderProxy& p = *c->proxy_;
-  ColliderShape s = c->ShapeAt(Collider::SafeScale(p.t->lossyScale()));
-  if (!(s == p.applied) || c->dataVersion() != p.appliedData || c->isTrigger != p.appliedTrigger) {
-    p.dirty = true;
-  } else if (int layer = layersChanged_ ? LayerOf(c) : p.appliedLayer; layer != p.appliedLayer) {
-    p.appliedLayer = layer;
+void PhysicsWorld::CheckCollider(ColliderState& st) {
+  Collider* c = st.collider;
+  ColliderShape s = c->ShapeAt(Collider::SafeScale(st.t->lossyScale()));
+  if (!(s == st.applied) || c->dataVersion() != st.appliedData || c->isTrigger != st.appliedTrigger) {
+    st.dirty = true;
+  } else if (int layer = layersChanged_ ? LayerOf(c) : st.appliedLayer; layer != st.appliedLayer) {
+    ColliderProxy& p = *c->proxy_;
+    st.appliedLayer = layer;
     p.obj.layer = layer;
     p.obj.layerBits = 1u << layer;
     if (p.inBody) {
@@ -519,10 +535,34 @@ void PhysicsWorld::CheckCollider(Collider* c) {
       ReaddObject(p.object.get());
     }
   }
-  if (p.dirty) {
+  if (st.dirty) {
     collidersDirty_ = true;
-    if (p.owner && !c->isTrigger) p.owner->proxy_->dirty = true;
+    if (!c->isTrigger) MarkBodyDirty(c->proxy_->owner);
   }
+}
+
+void PhysicsWorld::SetOwner(ColliderProxy& p, Collider* c, Rigidbody* owner) {
+  if (p.owner == owner) return;
+  if (p.owner && p.owner->proxy_) {
+    auto& list = p.owner->proxy_->owned;
+    if (auto it = std::find(list.begin(), list.end(), c); it != list.end()) {
+      *it = list.back();
+      list.pop_back();
+    }
+  }
+  p.owner = owner;
+  if (owner) owner->proxy_->owned.push_back(c);
+}
+
+// The shape and fields a rebuild gave to Bullet: the step compares the component with them.
+void PhysicsWorld::NoteApplied(ColliderProxy& p, Collider* c, const ColliderShape& s) {
+  ColliderState& st = StateOf(p);
+  p.applied = s;
+  st.applied = s;
+  st.appliedData = c->dataVersion();
+  st.appliedTrigger = c->isTrigger;
+  st.appliedLayer = LayerOf(c);
+  st.dirty = false;
 }
 
 void PhysicsWorld::ReaddObject(btCollisionObject* o) {
@@ -550,11 +590,8 @@ void PhysicsWorld::RebuildColliderObject(Collider* c) {
   RemoveColliderObject(p);
   p.inBody = false;
   ColliderShape s = c->Shape();
-  p.applied = s;
-  p.appliedData = c->dataVersion();
-  p.appliedTrigger = c->isTrigger;
-  p.appliedLayer = LayerOf(c);
-  p.dirty = false;
+  NoteApplied(p, c, s);
+  const int layer = StateOf(p).appliedLayer;
   p.seenVersion = c->transform()->version();
   if (p.owner && !c->isTrigger) return;  // lives in the body's shape
   btCollisionShape* shape = BuildShape(p, s, c);
@@ -565,8 +602,8 @@ void PhysicsWorld::RebuildColliderObject(Collider* c) {
   p.obj.id = uint32_t(c->GetInstanceID());
   p.obj.body = p.owner;
   p.obj.trigger = c->isTrigger;
-  p.obj.layer = p.appliedLayer;
-  p.obj.layerBits = 1u << p.appliedLayer;
+  p.obj.layer = layer;
+  p.obj.layerBits = 1u << layer;
   p.obj.kind = p.owner ? (p.owner->isKinematic ? PhysKind::Kinematic : PhysKind::Dynamic) : PhysKind::Static;
   p.object = std::make_unique<btCollisionObject>();
   p.object->setCollisionShape(shape);
@@ -642,7 +679,7 @@ void PhysicsWorld::UpdateMembership() {
     if (want == p.inWorld) continue;
     if (want) AddBodyToWorld(b);
     else RemoveBodyFromWorld(p);
-    ++p.generation;  // its joints are worked out again
+    BumpGeneration(p);  // its joints are worked out again
   }
 }
 
@@ -651,13 +688,12 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
   BodyProxy& p = *b->proxy_;
   DetachJoints(b);
   RemoveBodyFromWorld(p);
-  ++p.generation;
-  p.dirty = false;
+  BumpGeneration(p);
+  StateOf(p).dirty = false;
   // Solid colliders owned by this body, in a stable order.
   p.solids.clear();
-  for (Collider* c : colliders_) {
+  for (Collider* c : p.owned) {
     ColliderProxy& cp = *c->proxy_;
-    if (cp.owner != b) continue;
     cp.inBody = false;
     if (c->isTrigger) continue;
     ColliderShape s = c->Shape();
@@ -666,11 +702,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
         Log::Warning(Str("MeshCollider on '", c->gameObject()->name(), "' is static only; left out of dynamic body '",
                          b->gameObject()->name(), "'"));
       cp.warnedMesh = true;
-      cp.applied = s;
-      cp.appliedData = c->dataVersion();
-      cp.appliedTrigger = c->isTrigger;
-      cp.appliedLayer = LayerOf(c);
-      cp.dirty = false;
+      NoteApplied(cp, c, s);
       continue;
     }
     p.solids.push_back(c);
@@ -688,12 +720,8 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
     ColliderProxy& cp = *c->proxy_;
     ColliderShape s = c->Shape();
     btCollisionShape* shape = BuildShape(cp, s, c);
-    cp.applied = s;
-    cp.appliedData = c->dataVersion();
-    cp.appliedTrigger = c->isTrigger;
-    cp.appliedLayer = LayerOf(c);
-    cp.obj.layer = cp.appliedLayer;
-    cp.dirty = false;
+    NoteApplied(cp, c, s);
+    cp.obj.layer = StateOf(cp).appliedLayer;
     cp.seenVersion = c->transform()->version();
     if (!shape) continue;
     cp.offObject = c->gameObject() != b->gameObject();
@@ -750,26 +778,22 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
   membershipDirty_ = true;
   if (WantsWorld(b)) AddBodyToWorld(b);
   // Triggers on this body follow its kind.
-  for (Collider* c : colliders_) {
-    ColliderProxy& cp = *c->proxy_;
-    if (cp.owner == b && c->isTrigger) {
-      cp.dirty = true;
-      collidersDirty_ = true;
-    }
-  }
+  for (Collider* c : p.owned)
+    if (c->isTrigger) MarkColliderDirty(*c->proxy_);
 }
 
 void PhysicsWorld::ApplyBodyParams(Rigidbody* b, bool force) {
   BodyProxy& p = *b->proxy_;
+  BodyState& st = StateOf(p);
   btRigidBody* rb = p.rb.get();
   float dt = lastDt_ > 0 ? lastDt_ : 0.02f;
-  bool kindChanged = force || p.kinematic != b->isKinematic;
-  bool massChanged = force || p.mass != b->mass;
+  bool kindChanged = force || st.kinematic != b->isKinematic;
+  bool massChanged = force || st.mass != b->mass;
   if (kindChanged || massChanged) {
-    bool wasKinematic = p.kinematic;
-    if (p.kinematic != b->isKinematic) worldListDirty_ = true;
-    p.kinematic = b->isKinematic;
-    p.mass = b->mass;
+    bool wasKinematic = st.kinematic;
+    if (st.kinematic != b->isKinematic) worldListDirty_ = true;
+    p.kinematic = st.kinematic = b->isKinematic;
+    st.mass = b->mass;
     p.obj.kind = b->isKinematic ? PhysKind::Kinematic : PhysKind::Dynamic;
     int flags = rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (b->isKinematic) {
@@ -796,39 +820,36 @@ void PhysicsWorld::ApplyBodyParams(Rigidbody* b, bool force) {
       }
     }
     rb->updateInertiaTensor();
-    p.constraints = -1;  // factors depend on the kind
+    st.constraints = -1;  // factors depend on the kind
     if (!force && kindChanged) {
-      ++p.generation;  // a joint may start or stop acting
+      BumpGeneration(p);  // a joint may start or stop acting
       membershipDirty_ = true;
     }
     if (!force && kindChanged && p.inWorld) {
       ReaddObject(rb);
-      for (Collider* c : colliders_)
-        if (c->proxy_->owner == b && c->isTrigger) {
-          c->proxy_->dirty = true;
-          collidersDirty_ = true;
-        }
+      for (Collider* c : p.owned)
+        if (c->isTrigger) MarkColliderDirty(*c->proxy_);
     }
   }
-  if (force || p.drag != b->drag || p.angularDrag != b->angularDrag) {
-    p.drag = b->drag;
-    p.angularDrag = b->angularDrag;
+  if (force || st.drag != b->drag || st.angularDrag != b->angularDrag) {
+    st.drag = b->drag;
+    st.angularDrag = b->angularDrag;
     auto damping = [dt](float d) {
       float keep = std::max(0.0f, 1 - std::max(0.0f, d) * dt);
       return keep <= 0 ? 1.0f : 1.0f - std::pow(keep, 1.0f / dt);
     };
     rb->setDamping(damping(b->drag), damping(b->angularDrag));
   }
-  if (p.constraints != b->constraints) {
-    p.constraints = b->constraints;
+  if (st.constraints != b->constraints) {
+    st.constraints = b->constraints;
     int c = b->constraints;
     using namespace RigidbodyConstraints;
     rb->setLinearFactor(btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
     rb->setAngularFactor(btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1));
   }
-  if (force || p.useGravity != b->useGravity || (gravityChanged_ && b->useGravity)) {
+  if (force || st.useGravity != b->useGravity || (gravityChanged_ && b->useGravity)) {
     const Vec3 g = b->useGravity ? gravity_ : Vec3(0);
-    p.useGravity = b->useGravity;
+    st.useGravity = b->useGravity;
     rb->setGravity(ToBt(g));
     if (!b->isKinematic) rb->activate(true);
   }
@@ -840,10 +861,8 @@ void PhysicsWorld::ApplyBodyParams(Rigidbody* b, bool force) {
 }
 
 void PhysicsWorld::DetachJoints(Rigidbody* b) {
-  for (CharacterJoint* j : joints_) {
-    JointProxy& jp = *j->proxy_;
-    if (jp.a == b || jp.b == b) DestroyJointConstraint(jp);
-  }
+  for (const JointState& st : jointState_)
+    if (st.a == b || st.b == b) DestroyJointConstraint(*st.joint->proxy_);
 }
 
 void PhysicsWorld::DestroyJointConstraint(JointProxy& p) {
@@ -851,7 +870,7 @@ void PhysicsWorld::DestroyJointConstraint(JointProxy& p) {
     world_->removeConstraint(p.constraint.get());
     p.constraint.reset();
   }
-  p.dirty = true;
+  MarkJointDirty(p);
 }
 
 void PhysicsWorld::RebuildJoint(CharacterJoint* j) {
@@ -865,8 +884,9 @@ void PhysicsWorld::RebuildJoint(CharacterJoint* j) {
     DestroyJointConstraint(p);
     return;
   }
+  JointState& st = jointState_[size_t(p.slot)];
   if (p.constraint && p.a == a && p.b == b && p.genA == a->proxy_->generation && (!b || p.genB == b->proxy_->generation)) {
-    p.dirty = false;
+    st.dirty = false;
     return;
   }
   DestroyJointConstraint(p);
@@ -891,17 +911,17 @@ void PhysicsWorld::RebuildJoint(CharacterJoint* j) {
     }
     p.haveFrames = true;
   }
-  p.a = a;
-  p.b = b;
+  p.a = st.a = a;
+  p.b = st.b = b;
   p.genA = a->proxy_->generation;
   p.genB = b ? b->proxy_->generation : 0;
-  p.dirty = false;
+  st.dirty = false;
   // Between kinematic parts (or a kinematic part and the world) the joint does nothing.
   if (a->proxy_->kinematic && (!b || b->proxy_->kinematic)) return;
   if (!a->proxy_->inWorld || (b && !b->proxy_->inWorld)) {
     // The kinematic side is not an anchor yet (its connected body changed): next flush.
     membershipDirty_ = true;
-    p.dirty = true;
+    st.dirty = true;
     return;
   }
   btTransform comA(btQuaternion::getIdentity(), ToBt(a->proxy_->com));
@@ -916,7 +936,7 @@ void PhysicsWorld::RebuildJoint(CharacterJoint* j) {
   }
   p.constraint->setLimit(j->swing1Limit * d2r, j->swing2Limit * d2r, j->twistLimit * d2r);
   world_->addConstraint(p.constraint.get(), !j->enableCollision);
-  p.dirty = false;
+  st.dirty = false;
 }
 
 void PhysicsWorld::Flush() {
@@ -938,39 +958,58 @@ void PhysicsWorld::Flush() {
       ColliderProxy& p = *c->proxy_;
       Rigidbody* o = FindOwner(c);
       if (o != p.owner) {
-        if (p.owner && p.owner->proxy_) p.owner->proxy_->dirty = true;
-        if (o) o->proxy_->dirty = true;
-        p.owner = o;
-        p.dirty = true;
-        collidersDirty_ = true;
+        MarkBodyDirty(p.owner);
+        MarkBodyDirty(o);
+        SetOwner(p, c, o);
+        MarkColliderDirty(p);
         p.listenVersion = ~0ull;  // its body's object hears it now
+        p.listenKnown = false;
       }
     }
-    for (CharacterJoint* j : joints_) j->proxy_->dirty = true;
+    for (JointState& j : jointState_) j.dirty = true;
   }
-  for (Collider* c : colliders_) CheckCollider(c);
-  for (Rigidbody* b : bodies_) {
-    if (b->proxy_->dirty) RebuildBody(b);
-    else ApplyBodyParams(b, false);
+  // The components' fields against what Bullet was last given: one pass over each packed
+  // array, reading each component once, fetching components a few slots ahead.
+  constexpr size_t kAhead = 6;
+  for (size_t i = 0, n = colliderState_.size(); i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(&colliderState_[i + kAhead].collider->isTrigger);
+    CheckCollider(colliderState_[i]);
+  }
+  for (size_t i = 0, n = bodyState_.size(); i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(&bodyState_[i + kAhead].body->mass);
+    const BodyState& st = bodyState_[i];
+    Rigidbody* b = st.body;
+    if (st.dirty) RebuildBody(b);
+    else if (layersChanged_ || gravityChanged_ || st.kinematic != b->isKinematic || st.mass != b->mass ||
+             st.drag != b->drag || st.angularDrag != b->angularDrag || st.constraints != b->constraints ||
+             st.useGravity != b->useGravity)
+      ApplyBodyParams(b, false);  // does nothing unless one of these moved
   }
   gravityChanged_ = false;
   if (collidersDirty_) {
     collidersDirty_ = false;
-    for (Collider* c : colliders_) {
-      ColliderProxy& p = *c->proxy_;
-      if (p.dirty && !(p.owner && !c->isTrigger)) RebuildColliderObject(c);
-      else if (p.dirty) p.dirty = false;
+    for (ColliderState& st : colliderState_) {
+      if (!st.dirty) continue;
+      Collider* c = st.collider;
+      if (!(c->proxy_->owner && !c->isTrigger)) RebuildColliderObject(c);
+      else st.dirty = false;
     }
   }
   if (structureDirty) membershipDirty_ = true;
   UpdateMembership();
-  for (CharacterJoint* j : joints_) {
-    JointProxy& p = *j->proxy_;
+  // Generations move only when bodies are rebuilt, change kind or enter or leave the world.
+  const bool generations = generationMoved_;
+  generationMoved_ = false;
+  for (size_t i = 0, n = jointState_.size(); i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(&jointState_[i + kAhead].joint->connectedBody);
+    const JointState& st = jointState_[i];
+    CharacterJoint* j = st.joint;
     // Not dirty means a and b were bound by the last rebuild and are still registered (removing
     // a body marks its joints dirty).
-    if (p.dirty || p.a->proxy_->generation != p.genA || (p.b && p.b->proxy_->generation != p.genB) ||
-        j->connectedBody.get() != p.b)
-      RebuildJoint(j);
+    auto moved = [](const JointProxy& p) {
+      return p.a->proxy_->generation != p.genA || (p.b && p.b->proxy_->generation != p.genB);
+    };
+    if (st.dirty || (generations && moved(*j->proxy_)) || j->connectedBody.get() != st.b) RebuildJoint(j);
   }
   if (orderDirty_) {
     orderDirty_ = false;
@@ -1035,7 +1074,7 @@ void PhysicsWorld::SyncTransforms() {
         bp.compound->updateChildTransform(p.childIndex, t, true);
         if (bp.inWorld) world_->updateSingleAabb(bp.rb.get());
       } else {
-        bp.dirty = true;  // a single-shape body that now needs an offset
+        StateOf(bp).dirty = true;  // a single-shape body that now needs an offset
         structureDirty_ = true;
       }
     }
@@ -1060,7 +1099,7 @@ void PhysicsWorld::Step(float dt) {
   if (dt <= 0) return;
   if (std::fabs(dt - lastDt_) > 1e-6f) {
     lastDt_ = dt;
-    for (Rigidbody* b : bodies_) b->proxy_->drag = -1;  // damping depends on the step
+    for (BodyState& st : bodyState_) st.drag = -1;  // damping depends on the step
   }
   Flush();
   // Structure rebuilt by moved child colliders.
@@ -1363,6 +1402,13 @@ uint8_t PhysicsWorld::Listening(Collider* self) {
   GameObject* objs[2] = {self->gameObject(), nullptr};
   Rigidbody* rb = p ? p->owner : nullptr;
   if (rb && rb->gameObject() != objs[0]) objs[1] = rb->gameObject();
+  // Components came or went somewhere: the verdict stands unless they did on these two.
+  const uint32_t rev0 = objs[0] ? objs[0]->componentsRevision() : 0;
+  const uint32_t rev1 = objs[1] ? objs[1]->componentsRevision() : 0;
+  if (p && p->listenKnown && p->listenRevision[0] == rev0 && p->listenRevision[1] == rev1) {
+    p->listenVersion = version;
+    return p->listens;
+  }
   uint8_t bits = 0;
   for (GameObject* go : objs) {
     if (!go) continue;
@@ -1372,6 +1418,9 @@ uint8_t PhysicsWorld::Listening(Collider* self) {
   if (p) {
     p->listenVersion = version;
     p->listens = bits;
+    p->listenKnown = true;
+    p->listenRevision[0] = rev0;
+    p->listenRevision[1] = rev1;
   }
   return bits;
 }

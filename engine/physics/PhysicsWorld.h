@@ -47,31 +47,44 @@ struct PhysObject {
   uint64_t listenVersion = ~0ull;
 };
 
-// The proxies put first what every step reads (the step walks them all, so what it reads of
-// each should fit in one or two cache lines), then what only a rebuild reads.
+// What the step reads of every registered component each time it runs lives in the world's
+// packed arrays (ColliderState, BodyState, JointState, by the component's slot): a step that
+// finds nothing changed reads each component's authored fields and walks those arrays in order,
+// without following a pointer to a proxy. The proxies hold what the rebuilds and the passes over
+// the Bullet world's members read; they put first what those passes read.
 struct ColliderProxy {
   Transform* t = nullptr;        // its object's transform (kept here: the step reads it every time)
   uint64_t seenVersion = ~0ull;
   std::unique_ptr<btCollisionObject> object;  // own object: static colliders and triggers
-  Rigidbody* owner = nullptr;
+  Rigidbody* owner = nullptr;    // set through PhysicsWorld::SetOwner (the owner lists its colliders)
   int slot = -1;                 // index in the world's collider list, -1 when not registered
   int childIndex = -1;
   bool inBody = false;           // part of the owner's shape
   bool offObject = false;        // in the body, on one of its object's children
-  bool dirty = true;
-  bool appliedTrigger = false;
-  int appliedLayer = -1;
-  uint32_t appliedData = ~0u;
   uint8_t listens = 0;
+  bool listenKnown = false;  // listens was worked out for its object and owner of now
   // ContactHook bits of the behaviours on its object and its body's object that hear its
-  // events (listens), as of GameObject::componentsVersion (~0: work them out again).
+  // events (listens), as of GameObject::componentsVersion (~0: check again), and the two
+  // objects' own revisions of their components then (a component added elsewhere leaves it).
   uint64_t listenVersion = ~0ull;
-  ColliderShape applied;
+  uint32_t listenRevision[2] = {0, 0};
+  ColliderShape applied;         // as last given to Bullet (its centre places the object)
   btTransform local;             // pose relative to the owner's object frame
   PhysObject obj;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleMesh> mesh;
   bool warnedMesh = false;
+};
+
+struct ColliderState {
+  Collider* collider = nullptr;
+  Transform* t = nullptr;
+  // What was last given to Bullet, compared with the component's fields at every step.
+  ColliderShape applied;
+  uint32_t appliedData = ~0u;
+  int appliedLayer = -1;
+  bool appliedTrigger = false;
+  bool dirty = true;  // its own object or its body's shape is built again at the next flush
 };
 
 // Bullet bodies live in chunks owned by the world, side by side in the order they were made,
@@ -104,22 +117,17 @@ struct PooledBodyDelete {
 };
 
 struct BodyProxy {
-  // Read by every step (the first cache line).
+  // Read by every pass over the Bullet world's bodies (the first cache line).
   Transform* t = nullptr;  // its object's transform
   std::unique_ptr<btRigidBody, PooledBodyDelete> rb;
   uint64_t writtenVersion = ~0ull;
   Vec3 com{0};                    // centre of mass in the object's frame (world units)
-  // What was last given to Bullet.
-  float mass = -1, drag = -1, angularDrag = -1;
-  int constraints = -1;
-  int layer = -1;
+  int layer = -1;                 // as last given to Bullet
   // In the Bullet world. A kinematic body without a solid collider stays out (nothing can touch
   // it and it pushes nothing) unless a joint ties it to a dynamic body: the parts of a ragdoll
   // waiting for its death cost nothing to the step.
   bool inWorld = false;
-  bool dirty = true;
-  bool kinematic = false;
-  bool useGravity = true;
+  bool kinematic = false;         // as last given to Bullet (BodyState::kinematic too)
   bool anchor = false;  // joined to a dynamic body
   int slot = -1;
   uint32_t generation = 0;        // bumped whenever the Bullet body is rebuilt, changes kind or enters or leaves the world
@@ -127,7 +135,18 @@ struct BodyProxy {
   PhysObject obj;
   std::unique_ptr<btCompoundShape> compound;
   std::vector<Collider*> solids;  // in compound child order
+  std::vector<Collider*> owned;   // registered colliders whose owner it is, triggers included
   btEmptyShape empty;
+};
+
+struct BodyState {
+  Rigidbody* body = nullptr;
+  // The authored fields last given to Bullet, compared with the component's at every step.
+  float mass = -1, drag = -1, angularDrag = -1;
+  int constraints = -1;
+  bool kinematic = false;
+  bool useGravity = true;
+  bool dirty = true;  // its shape is built again at the next flush
 };
 
 struct JointProxy {
@@ -139,7 +158,13 @@ struct JointProxy {
   bool haveFrames = false;
   bool connected = false;  // was joined to a body (not to the world)
   btTransform frameA, frameB;  // in each object's frame (no centre-of-mass offset)
-  bool dirty = true;
+};
+
+struct JointState {
+  CharacterJoint* joint = nullptr;
+  Rigidbody* a = nullptr;  // the bodies of the last rebuild (JointProxy::a and b)
+  Rigidbody* b = nullptr;
+  bool dirty = true;       // made again at the next flush
 };
 // A joint between two kinematic bodies (or a kinematic body and the world) does nothing, so it
 // is not given to Bullet until one side turns dynamic; its rest pose is still taken when it is
@@ -248,7 +273,25 @@ class PhysicsWorld {
     ContactPoint cp;  // from a's side
   };
 
-  void CheckCollider(Collider* c);
+  void CheckCollider(ColliderState& s);
+  void SetOwner(ColliderProxy& p, Collider* c, Rigidbody* owner);
+  void NoteApplied(ColliderProxy& p, Collider* c, const ColliderShape& s);
+  ColliderState& StateOf(const ColliderProxy& p) { return colliderState_[size_t(p.slot)]; }
+  BodyState& StateOf(const BodyProxy& p) { return bodyState_[size_t(p.slot)]; }
+  void MarkBodyDirty(Rigidbody* b) {
+    if (b && b->proxy_ && b->proxy_->slot >= 0) bodyState_[size_t(b->proxy_->slot)].dirty = true;
+  }
+  void MarkColliderDirty(ColliderProxy& p) {
+    if (p.slot >= 0) colliderState_[size_t(p.slot)].dirty = true;
+    collidersDirty_ = true;
+  }
+  void MarkJointDirty(JointProxy& p) {
+    if (p.slot >= 0) jointState_[size_t(p.slot)].dirty = true;
+  }
+  void BumpGeneration(BodyProxy& p) {
+    ++p.generation;
+    generationMoved_ = true;
+  }
   void RebuildBody(Rigidbody* b);
   void RebuildColliderObject(Collider* c);
   void RemoveColliderObject(ColliderProxy& p);
@@ -290,11 +333,15 @@ class PhysicsWorld {
   BodyPool bodyPool_;  // before the lists: every body is given back before it goes
   std::vector<Collider*> colliders_;
   std::vector<ColliderProxy*> colliderProxies_;  // colliders_' proxies, in the same order
+  std::vector<ColliderState> colliderState_;     // and what the step compares of them
   std::vector<ColliderProxy*> syncColliders_;    // those SyncTransforms follows (see there)
   bool syncListDirty_ = true;
   std::vector<Rigidbody*> bodies_;
   std::vector<CharacterJoint*> joints_;
-  std::vector<BodyProxy*> bodyProxies_;  // bodies_' proxies, in the same order (what the step walks)
+  std::vector<BodyProxy*> bodyProxies_;  // bodies_' proxies, in the same order
+  std::vector<BodyState> bodyState_;     // what the step compares of them, in the same order
+  std::vector<JointState> jointState_;   // joints_' state, in the same order
+  bool generationMoved_ = true;          // some body's generation moved since the joints were checked
   // The bodies in the Bullet world, and its dynamic ones in write-back order (parents before
   // children): made again when a body enters or leaves it, changes kind or is re-parented.
   std::vector<BodyProxy*> worldBodies_;
