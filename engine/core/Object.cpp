@@ -17,6 +17,9 @@ Object* ResolveDeferred(std::shared_ptr<ObjectHandle>& h) {
 
 Object::Object() : id_(g_nextInstanceId++), handle_(std::make_shared<ObjectHandle>()) { handle_->ptr = this; }
 
-Object::~Object() { handle_->ptr = nullptr; }
+Object::~Object() {
+  if (watched_ && handle_->ptr) ++watchedDestroyed_;
+  handle_->ptr = nullptr;
+}
 
 }  // namespace sc

@@ -22,10 +22,13 @@ void Transform::MarkDirty() {
   for (Transform* c : children_) c->MarkDirty();
 }
 
+// The sum of this node's and its ancestors' counters: each only grows, so the sum moves on every
+// change above. A clean node has it cached, so the walk stops at the first clean ancestor.
 uint64_t Transform::version() const {
-  uint64_t v = version_;
-  for (Transform* p = parent_; p; p = p->parent_) v += p->version_;
-  return v;
+  uint64_t v = 0;
+  const Transform* t = this;
+  for (; t && t->dirty_; t = t->parent_) v += t->version_;
+  return t ? v + t->cleanVersion_ : v;
 }
 
 void Transform::UpdateWorld() const {
@@ -40,9 +43,11 @@ void Transform::UpdateWorld() const {
   if (parent_) {
     world_ = parent_->localToWorldMatrix() * local;
     worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+    cleanVersion_ = version_ + parent_->cleanVersion_;  // the parent is clean now
   } else {
     world_ = local;
     worldRotation_ = localRotation_;
+    cleanVersion_ = version_;
   }
   dirty_ = false;
 }

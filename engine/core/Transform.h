@@ -12,7 +12,11 @@ namespace sc {
 
 enum class Space { World, Self };
 
-class Transform : public Component {
+// Aligned to a cache line, its fields laid out by use: the local position and rotation, the dirty
+// flag, the version and the parent (what animators, tweens and physics read and write every
+// frame, and what version() walks) share the line after the object header; the scale, the
+// children and the cached world pose follow.
+class alignas(64) Transform : public Component {
   SC_OBJECT(Transform)
  public:
   Transform() = default;
@@ -84,15 +88,20 @@ class Transform : public Component {
   void MarkDirty();
   void UpdateWorld() const;
 
+  // Line 1 (after the object header and the component's object pointer).
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
-  Vec3 localScale_{1, 1, 1};
-  Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
   mutable bool dirty_ = true;
-  mutable Mat4 world_{1.0f};
+  uint64_t version_ = 0;
+  Transform* parent_ = nullptr;
+  // version() as it was when the world pose was last made: while the node stays clean no
+  // ancestor changed either (a change marks every clean node below it), so it still holds.
+  mutable uint64_t cleanVersion_ = 0;
+  // Line 2 on.
+  Vec3 localScale_{1, 1, 1};
+  std::vector<Transform*> children_;
   mutable Quat worldRotation_{1, 0, 0, 0};
-  mutable uint64_t version_ = 0;
+  mutable Mat4 world_{1.0f};
 };
 
 }  // namespace sc

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "EngineFixture.h"
 
 namespace sc::test {
@@ -65,6 +68,61 @@ TEST(TransformTest, HierarchyPosesSiblingsAndPaths) {
   GameObject* looker = w.CreateGameObject("Looker");
   looker->transform()->LookAt(Vec3(0, 0, -5));
   ExpectVec(looker->transform()->forward(), {0, 0, -1});
+}
+
+// version() moves exactly when a node's world pose may have changed (its own or an ancestor's
+// local pose, or its parent), whichever world matrices were read in between: reads clean nodes
+// and change where the count is taken from.
+TEST(TransformTest, VersionMovesOnEveryChangeAboveWhateverWasReadBetween) {
+  Engine engine(HeadlessConfig());
+  engine.Init();
+  World& w = engine.world();
+  enum { kRoot, kMid, kLeaf, kSib, kCount };
+  struct Step {
+    const char* what;
+    std::function<void(Transform* const*)> change;
+    std::vector<int> moved;
+  };
+  const std::vector<Step> steps = {
+      {"nothing", [](Transform* const*) {}, {}},
+      {"leaf moved", [](Transform* const* t) { t[kLeaf]->SetLocalPosition({1, 2, 3}); }, {kLeaf}},
+      {"root moved", [](Transform* const* t) { t[kRoot]->SetLocalPosition({4, 0, 0}); }, {kRoot, kMid, kLeaf, kSib}},
+      {"mid turned", [](Transform* const* t) { t[kMid]->SetLocalEulerAngles({0, 30, 0}); }, {kMid, kLeaf}},
+      {"root moved twice", [](Transform* const* t) { t[kRoot]->SetLocalPosition({5, 0, 0}), t[kRoot]->SetLocalPosition({6, 0, 0}); }, {kRoot, kMid, kLeaf, kSib}},
+      {"mid then leaf", [](Transform* const* t) { t[kMid]->SetLocalScale({2, 2, 2}), t[kLeaf]->SetLocalPosition({0, 1, 0}); }, {kMid, kLeaf}},
+      {"sibling scaled", [](Transform* const* t) { t[kSib]->SetLocalScale({3, 3, 3}); }, {kSib}},
+      {"leaf re-parented under the sibling", [](Transform* const* t) { t[kLeaf]->SetParent(t[kSib], true); }, {kLeaf}},
+      {"old parent moved", [](Transform* const* t) { t[kMid]->SetLocalPosition({0, 0, 9}); }, {kMid}},
+      {"new parent moved", [](Transform* const* t) { t[kSib]->SetLocalPosition({0, 7, 0}); }, {kSib, kLeaf}},
+      {"leaf made a root", [](Transform* const* t) { t[kLeaf]->SetParent(nullptr, false); }, {kLeaf}},
+      {"root moved with the leaf gone", [](Transform* const* t) { t[kRoot]->SetLocalPosition({1, 1, 1}); }, {kRoot, kMid, kSib}},
+  };
+  // Which world poses are read after each step.
+  const std::vector<std::vector<int>> readings = {{}, {kRoot, kMid, kLeaf, kSib}, {kLeaf}, {kMid}, {kRoot, kSib}};
+  for (size_t r = 0; r < readings.size(); ++r) {
+    SCOPED_TRACE(Str("reading pattern ", r));
+    Transform* t[kCount];
+    t[kRoot] = w.CreateGameObject("Root")->transform();
+    t[kMid] = w.CreateGameObject("Mid", t[kRoot])->transform();
+    t[kLeaf] = w.CreateGameObject("Leaf", t[kMid])->transform();
+    t[kSib] = w.CreateGameObject("Sib", t[kRoot])->transform();
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.what);
+      uint64_t before[kCount];
+      for (int i = 0; i < kCount; ++i) before[i] = t[i]->version();
+      s.change(t);
+      for (int i = 0; i < kCount; ++i) {
+        const bool expected = std::find(s.moved.begin(), s.moved.end(), i) != s.moved.end();
+        EXPECT_EQ(t[i]->version() != before[i], expected) << "node " << i;
+      }
+      uint64_t unread[kCount];
+      for (int i = 0; i < kCount; ++i) unread[i] = t[i]->version();
+      for (int i : readings[r]) (void)t[i]->position();
+      for (int i = 0; i < kCount; ++i) EXPECT_EQ(t[i]->version(), unread[i]) << "read moved node " << i;
+    }
+    w.DestroyImmediate(t[kRoot]->gameObject());
+    w.DestroyImmediate(t[kLeaf]->gameObject());
+  }
 }
 
 }  // namespace sc::test
