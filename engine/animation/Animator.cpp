@@ -76,15 +76,17 @@ const AnimatorState* Animator::state() const {
 void Animator::Bind() {
   bound_ = controller.get();
   bindings_.clear();
+  bindingRefs_.clear();
+  stateFirst_.clear();
+  stateChecked_.clear();
   leaving_.clear();
   state_ = -1;
   ResetParameters();
   if (!bound_ || bound_->states.empty()) return;
   Transform* root = transform();
   for (auto& st : bound_->states) {
-    std::vector<Binding> b;
+    stateFirst_.push_back(uint32_t(bindings_.size()));
     if (AnimationClip* clip = st.clip.get()) {
-      b.resize(clip->curves.size());
       for (size_t i = 0; i < clip->curves.size(); ++i) {
         const std::string& path = clip->curves[i].path;
         Transform* t = path.empty() ? root : (root ? root->Find(path) : nullptr);
@@ -92,11 +94,14 @@ void Animator::Bind() {
           WarnOnce("bind:" + path, Str("Animator '", gameObject() ? gameObject()->name() : std::string("?"),
                                        "': clip '", clip->name(), "' animates '", path, "', which is not there; skipped"));
         }
-        b[i].transform = t;
+        if (t) t->Watch();
+        bindings_.emplace_back().transform = t;
+        bindingRefs_.emplace_back(t);
       }
     }
-    bindings_.push_back(std::move(b));
   }
+  stateFirst_.push_back(uint32_t(bindings_.size()));
+  stateChecked_.assign(bound_->states.size(), Object::watchedDestroyed());
   leaving_.resize(bound_->states.size());
   for (const AnimatorTransition& t : bound_->transitions) {
     if (t.from >= 0) {
@@ -131,11 +136,11 @@ void Animator::Enter(int stateIndex, float blendSeconds, float startTime) {
   AnimationClip* clip = st ? st->clip.get() : nullptr;
   if (blendSeconds <= 0 || !clip) return;
   // Blends start from the pose the transforms hold now.
-  auto& b = bindings_[size_t(stateIndex)];
+  Binding* b = StateBindings(stateIndex);
   blendFromVec_.assign(clip->curves.size(), Vec3(0));
   blendFromRot_.assign(clip->curves.size(), Quat(1, 0, 0, 0));
   for (size_t i = 0; i < clip->curves.size(); ++i) {
-    Transform* t = b[i].transform.get();
+    Transform* t = b[i].transform;
     if (!t) continue;
     switch (clip->curves[i].property) {
       case CurveProperty::Position: blendFromVec_[i] = t->localPosition(); break;
@@ -315,10 +320,10 @@ bool Animator::TryImmediateTransition() {
 
 // ---- stepping ----------------------------------------------------------------------------------
 
-bool Animator::FireEvents(float from, float to, bool inclusiveStart) {
+Animator::Fired Animator::FireEvents(float from, float to, bool inclusiveStart) {
   const AnimatorState* st = state();
   const AnimationClip* clip = st ? st->clip.get() : nullptr;
-  if (!clip || clip->events.empty()) return true;
+  if (!clip || clip->events.empty()) return Fired::Go;
   const float len = clip->length;
   struct Due {
     float at;
@@ -338,7 +343,7 @@ bool Animator::FireEvents(float from, float to, bool inclusiveStart) {
     for (auto& ev : clip->events)
       if (window(ev.time)) due.push_back({ev.time, &ev});
   }
-  if (due.empty()) return true;
+  if (due.empty()) return Fired::Go;
 
   // Handlers may change anything; hold the clip's events and watch for a switch or death.
   Ref<Animator> self(this);
@@ -346,22 +351,22 @@ bool Animator::FireEvents(float from, float to, bool inclusiveStart) {
   const uint64_t switches = switches_;
   GameObject* go = gameObject();
   for (auto& d : due) {
-    if (!clipRef) return false;
+    if (!clipRef) return Fired::Stop;
     World* w = World::CurrentOrNull();
     int n = w ? w->SendMessage(go, d.ev->function, d.ev->arg) : 0;
-    if (!self) return false;
+    if (!self) return Fired::Gone;
     if (n == 0)
       WarnOnce("event:" + d.ev->function, Str("Animator '", go->name(), "': event '", d.ev->function, "' of clip '",
                                               clip->name(), "' has no receiver; skipped"));
-    if (switches_ != switches || !go->alive()) return false;
+    if (switches_ != switches || !go->alive()) return Fired::Stop;
     if (!isActiveAndEnabled()) {
       // Stopped by this event: the playhead waits here, so the events after it still come.
       stateTime_ = d.at;
       firstWindow_ = false;
-      return false;
+      return Fired::Stop;
     }
   }
-  return true;
+  return Fired::Go;
 }
 
 void Animator::Step(float dt) {
@@ -369,7 +374,6 @@ void Animator::Step(float dt) {
   if (!bound_ || !state()) return;
   float budget = dt * speed;  // seconds of this animator's clock
   if (!(budget >= 0) || !std::isfinite(budget)) return;
-  Ref<Animator> self(this);
   int switchesLeft = kMaxSwitchesPerStep;
   while (true) {
     if (switchesLeft > 0 && TryImmediateTransition()) {
@@ -406,8 +410,8 @@ void Animator::Step(float dt) {
       const float used = (at - from) / rate;
       budget = std::max(0.0f, budget - used);
       blendElapsed_ += used;
-      if (!FireEvents(from, at, first)) {
-        if (!self) return;
+      if (const Fired f = FireEvents(from, at, first); f != Fired::Go) {
+        if (f == Fired::Gone) return;
         break;
       }
       // Triggers may have been reset by a handler; the transition goes only if it still may.
@@ -421,11 +425,25 @@ void Animator::Step(float dt) {
     stateTime_ = from + adv;
     blendElapsed_ += budget;
     budget = 0;
-    if (!FireEvents(from, stateTime_, first) && !self) return;
+    if (FireEvents(from, stateTime_, first) == Fired::Gone) return;
     break;
   }
   if (!isActiveAndEnabled()) return;
   Pose();
+}
+
+Animator::Binding* Animator::StateBindings(int stateIndex) {
+  Binding* b = bindings_.data() + stateFirst_[size_t(stateIndex)];
+  // A watched object was destroyed since these pointers were taken: read them from the Refs.
+  const uint64_t destroyed = Object::watchedDestroyed();
+  uint64_t& checked = stateChecked_[size_t(stateIndex)];
+  if (checked != destroyed) {
+    checked = destroyed;
+    const Ref<Transform>* r = bindingRefs_.data() + stateFirst_[size_t(stateIndex)];
+    const uint32_t n = stateFirst_[size_t(stateIndex) + 1] - stateFirst_[size_t(stateIndex)];
+    for (uint32_t i = 0; i < n; ++i) b[i].transform = r[i].get();
+  }
+  return b;
 }
 
 void Animator::Pose() {
@@ -439,9 +457,9 @@ void Animator::Pose() {
   else t = std::min(t, len);
   const bool blend = isBlending();
   const float w = blend ? blendElapsed_ / blendDuration_ : 1.0f;
-  auto& b = bindings_[size_t(state_)];
+  Binding* b = StateBindings(state_);
   for (size_t i = 0; i < clip->curves.size(); ++i) {
-    Transform* tr = b[i].transform.get();
+    Transform* tr = b[i].transform;
     if (!tr) continue;
     const AnimationCurve& c = clip->curves[i];
     Vec3 v = c.Evaluate(t, &b[i].hint);

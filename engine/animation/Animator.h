@@ -78,10 +78,13 @@ class Animator : public Behaviour {
     int i = 0;
     bool b = false;
   };
+  // What posing one curve needs, packed: the bound transform as a raw pointer (bound
+  // transforms are watched: the pointer holds while Object::watchedDestroyed() is where the
+  // state's bindings were last checked, else it is read again from its Ref), the key hint, and
+  // the last Euler angles turned into a quaternion (half the rotations a frame repeat).
   struct Binding {
-    Ref<Transform> transform;
+    Transform* transform = nullptr;
     int hint = 0;
-    // The last Euler angles turned into a quaternion: half the rotations a frame repeat.
     Vec3 lastEuler{std::numeric_limits<float>::quiet_NaN()};
     Quat lastQuat{1, 0, 0, 0};
   };
@@ -97,32 +100,40 @@ class Animator : public Behaviour {
   // Earliest state time >= `from` at which the transition's exit time is reached.
   float ExitCrossing(const AnimatorTransition& t, float from) const;
   void Consume(const AnimatorTransition& t);
-  // Fires the events in [from, to) (to included when `inclusive`). False when the step must
-  // stop (the animator was disabled, destroyed or switched by a handler).
-  bool FireEvents(float from, float to, bool inclusive);
+  enum class Fired { Go, Stop, Gone };
+  // Fires the events in [from, to) (to included when `inclusive`). Stop when the step must
+  // stop (the animator was disabled or switched by a handler), Gone when it was destroyed.
+  Fired FireEvents(float from, float to, bool inclusive);
+  // The bindings of a state's curves, their pointers current.
+  Binding* StateBindings(int stateIndex);
   void Pose();
   int Param(const std::string& name, AnimatorParameterType type, const char* op) const;
   void WarnOnce(const std::string& key, const std::string& msg) const;
 
   friend class AnimationSystem;
+  // What a frame's step reads comes first, so that it touches few of the animator's lines.
   AnimatorController* bound_ = nullptr;
-  std::vector<Value> values_;
-  std::vector<std::vector<Binding>> bindings_;  // per state, per curve
-  // Per state, the transitions that may leave it (from "any" or from it), in the controller's
-  // order: a step tries only these instead of every transition of the controller.
-  std::vector<std::vector<const AnimatorTransition*>> leaving_;
   int state_ = -1;
   float stateTime_ = 0;
   uint64_t switches_ = 0;  // bumped on every state change
   uint64_t valuesVersion_ = 0;  // bumped on every write of a parameter
   // The last look for an immediate transition found none, at these versions, and none waited
   // for the playhead: until one of them moves the answer stays no.
-  bool quiet_ = false;
   uint64_t quietSwitches_ = 0;
   uint64_t quietValues_ = 0;
+  bool quiet_ = false;
   bool firstWindow_ = true;  // the next event window includes its start (time of entry)
   float blendDuration_ = 0;
   float blendElapsed_ = 0;
+  std::vector<Value> values_;
+  // Every state's curves in one array, state by state (stateFirst_[s] is state s's first).
+  std::vector<Binding> bindings_;
+  std::vector<uint32_t> stateFirst_;
+  std::vector<uint64_t> stateChecked_;  // per state, watchedDestroyed() when last checked
+  std::vector<Ref<Transform>> bindingRefs_;  // beside bindings_, read when something died
+  // Per state, the transitions that may leave it (from "any" or from it), in the controller's
+  // order: a step tries only these instead of every transition of the controller.
+  std::vector<std::vector<const AnimatorTransition*>> leaving_;
   std::vector<Vec3> blendFromVec_;  // per curve of the current state
   std::vector<Quat> blendFromRot_;
   mutable std::unordered_set<std::string> warned_;

@@ -290,6 +290,37 @@ TEST_F(AnimatorTest, RebindFindsRenamedChildrenAndRestoresDefaults) {
   EXPECT_EQ(a->currentStateName(), "Cast");
 }
 
+// Bound bones are kept as pointers between frames: one destroyed is skipped from then on (the
+// others still move), and an object made in its place, likely where it was in memory, is not
+// animated until a Rebind finds it.
+TEST_F(AnimatorTest, ADestroyedBoneIsSkippedAndAnObjectMadeInItsPlaceIsNotAnimated) {
+  Clip("Idle", R"({"length": 1, "loop": true, "curves": [
+      {"path": "Arm", "property": "position", "keys": [[0, 0, 0, 0], [1, 0, 10, 0]]},
+      {"path": "Leg", "property": "rotation", "keys": [[0, 0, 0, 0], [1, 0, 90, 0]]}]})");
+  Animator* a = Hero(Controller(kCastController));
+  Transform* leg = world().CreateGameObject("Leg", a->transform())->transform();
+  a->Rebind();
+  Frame();
+  Frame();
+  EXPECT_GT(arm_->localPosition().y, 0.0f);
+  world().DestroyImmediate(arm_->gameObject());
+  Transform* again = world().CreateGameObject("Arm", a->transform())->transform();
+  const Quat legBefore = leg->localRotation();
+  Frame();
+  EXPECT_NE(leg->localRotation(), legBefore);
+  EXPECT_EQ(again->localPosition(), Vec3(0));
+  // Destroyed at the end of a frame, with other objects destroyed in between.
+  Destroy(leg->gameObject());
+  Destroy(world().CreateGameObject("Other"));
+  Frame();
+  Frame();
+  EXPECT_EQ(again->localPosition(), Vec3(0));
+  a->Rebind();
+  Frame();
+  Frame();
+  EXPECT_GT(again->localPosition().y, 0.0f);
+}
+
 TEST_F(AnimatorTest, AssetsLoadByPathAndTemplatesNameTheController) {
   namespace fs = std::filesystem;
   fs::path root = fs::path(::testing::TempDir()) / "sc-anim-content";
