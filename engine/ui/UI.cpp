@@ -58,40 +58,45 @@ PlaceKey KeyOf(const RectTransform* rt, const Transform& t, bool driven) {
 }
 
 // The laid-out tree of a root canvas, kept between frames. A node is checked against the scene
-// each time it is visited (its object's components and children, by count and by Ref, so that
-// nothing destroyed is ever touched), and its placement is computed again only when its parent's
-// rect or matrix, or what KeyOf reads, changed; a world canvas that only moved passes its new
-// matrix down without laying anything out. Inactive subtrees are not visited and are laid out
-// again when they come back.
+// each time it is visited (its object's components and children), and its placement is computed
+// again only when its parent's rect or matrix, or what KeyOf reads, changed; a world canvas that
+// only moved passes its new matrix down without laying anything out. Inactive subtrees are not
+// visited and are laid out again when they come back.
+//
+// A node keeps raw pointers to its object and what it gathered, which it watches, and Refs
+// beside them: while no watched object was destroyed since its last visit
+// (Object::watchedDestroyed()), the pointers still name the same objects and the visit reads
+// none of the Refs; otherwise it checks them all, so that nothing destroyed is ever touched and
+// an object made where a destroyed one was counts as new.
 struct Node {
-  Ref<GameObject> go;
   GameObject* raw = nullptr;
+  uint64_t checked = ~uint64_t(0);  // watchedDestroyed() at the last visit
   uint32_t componentsRevision = ~0u;  // none gathered yet
-  bool hasRect = false;
-  Ref<RectTransform> rt;
-  std::vector<Ref<CanvasGroup>> groups;
-  std::vector<Ref<LayoutGroup>> layouts;
-  std::vector<Ref<Graphic>> graphics;
-  std::vector<Node> children;
   bool childrenKnown = false;
   bool stale = true;
+  RectTransform* rt = nullptr;
+  std::vector<CanvasGroup*> groups;
+  std::vector<LayoutGroup*> layouts;
+  std::vector<Graphic*> graphics;
+  std::vector<Node> children;
   PlaceKey key{};
   Mat4 local{1.0f};   // without a RectTransform: the Transform's local matrix
   Mat4 matrix{1.0f};  // without a RectTransform: local → screen
   Rect rect;          // root: the canvas rect handed to the children
   Mat4 rootMatrix{1.0f};
+  Ref<GameObject> go;
+  std::vector<Ref<Component>> gathered;  // every component pointer above
 
-  explicit Node(GameObject* g) : go(g), raw(g) {}
+  explicit Node(GameObject* g) : raw(g), go(g) {
+    if (g) g->Watch();
+  }
 };
 
-bool ComponentsCurrent(const Node& n, const GameObject* go) {
+// `fresh`: no watched object was destroyed since the node's last visit.
+bool ComponentsCurrent(const Node& n, const GameObject* go, bool fresh) {
   if (go->componentsRevision() != n.componentsRevision) return false;
-  if (n.hasRect && !n.rt) return false;
-  for (auto& r : n.groups)
-    if (!r) return false;
-  for (auto& r : n.layouts)
-    if (!r) return false;
-  for (auto& r : n.graphics)
+  if (fresh) return true;
+  for (auto& r : n.gathered)
     if (!r) return false;
   return true;
 }
@@ -99,25 +104,34 @@ bool ComponentsCurrent(const Node& n, const GameObject* go) {
 void GatherComponents(Node& n, const GameObject* go) {
   n.componentsRevision = go->componentsRevision();
   n.rt = nullptr;
-  n.hasRect = false;
   n.groups.clear();
   n.layouts.clear();
   n.graphics.clear();
+  n.gathered.clear();
   for (auto& c : go->components()) {
     Component* p = c.get();
-    if (auto* r = ComponentCast<RectTransform>(p); r && !n.hasRect) n.rt = r, n.hasRect = true;
-    if (auto* g = ComponentCast<CanvasGroup>(p)) n.groups.emplace_back(g);
-    if (auto* l = ComponentCast<LayoutGroup>(p)) n.layouts.emplace_back(l);
-    if (auto* g = ComponentCast<Graphic>(p)) n.graphics.emplace_back(g);
+    bool kept = false;
+    if (auto* r = ComponentCast<RectTransform>(p); r && !n.rt) n.rt = r, kept = true;
+    if (auto* g = ComponentCast<CanvasGroup>(p)) n.groups.push_back(g), kept = true;
+    if (auto* l = ComponentCast<LayoutGroup>(p)) n.layouts.push_back(l), kept = true;
+    if (auto* g = ComponentCast<Graphic>(p)) n.graphics.push_back(g), kept = true;
+    if (kept) {
+      p->Watch();
+      n.gathered.emplace_back(p);
+    }
   }
   n.stale = true;
 }
 
 // Matches the cached children to the object's, keeping the nodes of those still there.
-void SyncChildren(Node& n, const GameObject* go) {
+void SyncChildren(Node& n, const GameObject* go, bool fresh) {
   const auto& kids = go->transform()->children();
   bool same = n.childrenKnown && kids.size() == n.children.size();
-  for (size_t i = 0; same && i < kids.size(); ++i) same = n.children[i].go.get() == kids[i]->gameObject();
+  if (fresh) {
+    for (size_t i = 0; same && i < kids.size(); ++i) same = n.children[i].raw == kids[i]->gameObject();
+  } else {
+    for (size_t i = 0; same && i < kids.size(); ++i) same = n.children[i].go.get() == kids[i]->gameObject();
+  }
   if (same) return;
   std::vector<Node> next;
   next.reserve(kids.size());
@@ -134,6 +148,7 @@ void SyncChildren(Node& n, const GameObject* go) {
 struct Pass {
   Canvas* canvas;
   std::vector<UIDrawItem>& items;
+  uint64_t destroyed;  // Object::watchedDestroyed() during the pass
 };
 
 // Groups, layout group and graphics of a node whose rect and matrix are known, then its children.
@@ -142,17 +157,17 @@ void VisitContent(Node& n, GameObject* go, const Rect& rect, const Mat4& m, bool
 
 void Visit(Node& n, const Rect& parentRect, const Mat4& parentM, bool parentRectMoved, bool parentMatrixMoved, float alpha,
            bool blocks, const Pass& pass, bool driven) {
-  GameObject* go = n.raw;  // alive: its parent's SyncChildren found it by Ref
+  GameObject* go = n.raw;  // alive: its parent's SyncChildren found it
   if (!go->activeSelf()) {
     n.stale = true;
     return;
   }
-  if (!ComponentsCurrent(n, go)) GatherComponents(n, go);
+  if (!ComponentsCurrent(n, go, n.checked == pass.destroyed)) GatherComponents(n, go);
   Transform* t = go->transform();
-  const PlaceKey key = KeyOf(n.rt.get(), *t, driven);
+  const PlaceKey key = KeyOf(n.rt, *t, driven);
   const bool own = n.stale || !SameBits(key.data(), n.key.data(), sizeof key);
   bool rectMoved = false, matrixMoved = false;
-  if (RectTransform* rt = n.rt.get()) {
+  if (RectTransform* rt = n.rt) {
     if (own || parentRectMoved) {
       const Rect oldRect = rt->rect();
       const Mat4 oldM = rt->screenMatrix();
@@ -184,23 +199,22 @@ void Visit(Node& n, const Rect& parentRect, const Mat4& parentM, bool parentRect
 
 void VisitContent(Node& n, GameObject* go, const Rect& rect, const Mat4& m, bool rectMoved, bool matrixMoved,
                   float alpha, bool blocks, const Pass& pass) {
-  for (auto& r : n.groups) {
-    CanvasGroup* g = r.get();
+  for (CanvasGroup* g : n.groups) {
     if (!g->enabled()) continue;
     alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
     blocks = g->ignoreParentGroups ? g->blocksRaycasts : blocks && g->blocksRaycasts;
   }
   bool arranged = false;
-  for (auto& r : n.layouts) {
-    LayoutGroup* lg = r.get();
+  for (LayoutGroup* lg : n.layouts) {
     if (!lg->enabled()) continue;
     lg->Arrange(rect);
     arranged = true;
     break;
   }
-  for (auto& r : n.graphics)
-    if (r->enabled()) pass.items.push_back({r, pass.canvas, m, rect, alpha, blocks});
-  SyncChildren(n, go);
+  for (Graphic* g : n.graphics)
+    if (g->enabled()) pass.items.push_back({g, pass.canvas, m, rect, alpha, blocks});
+  SyncChildren(n, go, n.checked == pass.destroyed);
+  n.checked = pass.destroyed;
   for (Node& c : n.children) Visit(c, rect, m, rectMoved, matrixMoved, alpha, blocks, pass, arranged);
 }
 
@@ -267,16 +281,27 @@ struct SceneOrder {
 // The root canvases, found again only when the enabled canvases or the hierarchy change.
 struct Roots {
   uint64_t hierarchy = ~uint64_t(0);
-  std::vector<Ref<Canvas>> enabled;  // by Ref: a canvas made where a destroyed one was is new
+  uint64_t destroyed = ~uint64_t(0);  // Object::watchedDestroyed() at the last look
+  // By Ref: a canvas made where a destroyed one was is new. The canvases are watched: while
+  // none of them was destroyed the raw pointers tell the same.
+  std::vector<Ref<Canvas>> enabled;
+  std::vector<Canvas*> enabledRaw;
   std::vector<Canvas*> roots;
 
   bool Update(const World& world) {
     const std::vector<Canvas*>& now = Canvas::Enabled();
     bool same = world.hierarchyVersion() == hierarchy && now.size() == enabled.size();
-    for (size_t i = 0; same && i < now.size(); ++i) same = enabled[i].get() == now[i];
+    if (same && destroyed == Object::watchedDestroyed()) {
+      same = now == enabledRaw;
+    } else {
+      for (size_t i = 0; same && i < now.size(); ++i) same = enabled[i].get() == now[i];
+    }
+    destroyed = Object::watchedDestroyed();
     if (same) return false;
     hierarchy = world.hierarchyVersion();
     enabled.assign(now.begin(), now.end());
+    enabledRaw = now;
+    for (Canvas* c : now) c->Watch();
     roots.clear();
     for (Canvas* c : now)
       if (!c->gameObject()->isTemplate() && IsRootCanvas(c)) roots.push_back(c);
@@ -294,6 +319,12 @@ struct Layouts {
   SceneOrder order;
   Roots roots;
   std::unordered_map<const Canvas*, CanvasCache> canvases;
+  // The caches of the last pass's canvases in its order, kept while that order stands, no
+  // entry was dropped and no watched object was destroyed (a canvas made where a destroyed one
+  // was has to get a cache of its own).
+  std::vector<Canvas*> passCanvases;
+  std::vector<CanvasCache*> passCaches;
+  uint64_t destroyed = ~uint64_t(0);
 };
 Layouts& L() {
   static Layouts l;
@@ -333,16 +364,15 @@ struct View {
   bool projected = false;
 };
 
-void LayoutCanvas(CanvasCache& cc, View& view, std::vector<UIDrawItem>& items) {
-  Canvas* c = cc.canvas.get();
+void LayoutCanvas(CanvasCache& cc, Canvas* c, View& view, std::vector<UIDrawItem>& items, uint64_t destroyed) {
   Node& n = cc.root;
   GameObject* go = c->gameObject();
-  if (!ComponentsCurrent(n, go)) GatherComponents(n, go);
+  if (!ComponentsCurrent(n, go, n.checked == destroyed)) GatherComponents(n, go);
   if (!n.rt) {
     go->AddComponent<RectTransform>();
     GatherComponents(n, go);
   }
-  RectTransform* rt = n.rt.get();
+  RectTransform* rt = n.rt;
   const int w = view.width, h = view.height;
   Transform* t = c->transform();
   Rect r;
@@ -385,22 +415,23 @@ void LayoutCanvas(CanvasCache& cc, View& view, std::vector<UIDrawItem>& items) {
   float alpha = 1;
   bool blocks = true;
   // The canvas's own groups start from full alpha (nothing above them to ignore).
-  for (auto& g : n.groups) {
+  for (CanvasGroup* g : n.groups) {
     if (!g->enabled()) continue;
     alpha *= g->alpha;
     blocks = blocks && g->blocksRaycasts;
   }
-  const Pass pass{c, items};
+  const Pass pass{c, items, destroyed};
   bool arranged = false;
-  for (auto& l : n.layouts) {
+  for (LayoutGroup* l : n.layouts) {
     if (!l->enabled()) continue;
     l->Arrange(r);
     arranged = true;
     break;
   }
-  for (auto& g : n.graphics)
+  for (Graphic* g : n.graphics)
     if (g->enabled()) items.push_back({g, c, m, r, alpha, blocks});
-  SyncChildren(n, go);
+  SyncChildren(n, go, n.checked == destroyed);
+  n.checked = destroyed;
   for (Node& ch : n.children) Visit(ch, r, m, rectMoved, matrixMoved, alpha, blocks, pass, arranged);
 }
 
@@ -426,15 +457,22 @@ void UI::Layout() {
   view.width = Screen::width();
   view.height = Screen::height();
   view.camera = Camera::main() ? Camera::main() : Camera::current();
-  for (Canvas* c : sorted) {
-    auto it = l.canvases.find(c);
-    if (it != l.canvases.end() && it->second.canvas.get() != c) {
-      l.canvases.erase(it);
-      it = l.canvases.end();
+  const uint64_t destroyed = Object::watchedDestroyed();
+  if (rootsChanged || destroyed != l.destroyed || sorted != l.passCanvases) {
+    l.passCaches.clear();
+    for (Canvas* c : sorted) {
+      auto it = l.canvases.find(c);
+      if (it != l.canvases.end() && it->second.canvas.get() != c) {
+        l.canvases.erase(it);
+        it = l.canvases.end();
+      }
+      if (it == l.canvases.end()) it = l.canvases.emplace(c, CanvasCache(c)).first;
+      l.passCaches.push_back(&it->second);
     }
-    if (it == l.canvases.end()) it = l.canvases.emplace(c, CanvasCache(c)).first;
-    LayoutCanvas(it->second, view, s.items);
+    l.passCanvases = sorted;
+    l.destroyed = destroyed;
   }
+  for (size_t i = 0; i < sorted.size(); ++i) LayoutCanvas(*l.passCaches[i], sorted[i], view, s.items, destroyed);
 }
 
 void UI::Draw() {
@@ -477,6 +515,9 @@ void UI::DropLayoutCache() {
   l.canvases.clear();
   l.roots = Roots{};
   l.order = SceneOrder{};
+  l.passCanvases.clear();
+  l.passCaches.clear();
+  l.destroyed = ~uint64_t(0);
 }
 
 std::vector<Graphic*> UI::RaycastAll(const Vec2& screen) {

@@ -313,6 +313,10 @@ TEST_F(UITest, KeptLayoutMatchesAFreshOneAfterEveryKindOfChange) {
       {"graphic component destroyed", [&] { Destroy(panel->GetComponent<ui::Image>()); }},
       {"a component the UI does not read added", [&] { untracked = swap->AddComponent<Behaviour>(); }},
       {"it swapped for a graphic at once (as many components as before)", [&] { world().DestroyImmediate(untracked), swap->AddComponent<ui::Image>(); }},
+      {"a widget destroyed and another made in its place at once", [&] {
+         world().DestroyImmediate(swap);
+         swap = MakeWidget(hud, "Swap2", {120, -250}, {64, 24});
+       }},
       {"text", [&] { label->text = "345"; }},
       {"text colour", [&] { label->color = {1, 0, 0, 1}; }},
       {"text rect", [&] { RT(label->gameObject())->sizeDelta = {20, 200}; }},
