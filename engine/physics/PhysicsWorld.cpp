@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -52,10 +53,13 @@ int LayerOf(const Component* c) { return c->gameObject() ? c->gameObject()->laye
 // follow it to the object: its group holds the object's layer bits (queries), its mask whether
 // it is a trigger (bit 0, queries too), its kind, whether it is a shapeless body and its layer.
 int FilterGroup(const PhysObject& o) { return int(o.layerBits); }
+int BodyTag(const PhysObject& o) {
+  return o.body ? int(uint32_t(o.body->GetInstanceID()) % kMaskBodyTags + 1) : 0;
+}
 int FilterMask(const PhysObject& o) {
   return (o.trigger ? kMaskTrigger : 0) | (o.kind == PhysKind::Kinematic ? kMaskKinematic : 0) |
          (o.kind == PhysKind::Dynamic ? kMaskDynamic : 0) | (o.shapeless ? kMaskShapeless : 0) |
-         ((o.layer & 31) << kMaskLayerShift);
+         ((o.layer & 31) << kMaskLayerShift) | (BodyTag(o) << kMaskBodyShift);
 }
 void SyncFilter(btCollisionObject* o) {
   if (btBroadphaseProxy* h = o->getBroadphaseHandle()) {
@@ -246,6 +250,7 @@ void PhysicsWorld::Add(Collider* c) {
   ColliderState st;
   st.collider = c;
   st.t = p.t;
+  st.kind = c->ShapeAt(Vec3(1)).kind;  // fixed by its class
   colliderState_.push_back(st);
   c->registered_ = true;
   p.obj = PhysObject{};
@@ -417,11 +422,15 @@ bool PhysicsWorld::ShouldPair(const btBroadphaseProxy* p0, const btBroadphasePro
   const PhysObject* pb = nullptr;
   if ((ma | mb) & kMaskTrigger) {
     if (!(ma & kMaskKind) && !(mb & kMaskKind)) return false;  // two static objects
-    // A body and its own triggers: only triggers share a body with another object.
-    pa = PO(static_cast<const btCollisionObject*>(p0->m_clientObject));
-    pb = PO(static_cast<const btCollisionObject*>(p1->m_clientObject));
-    if (!pa || !pb) return false;
-    if (pa->body && pa->body == pb->body) return false;
+    // A body and its own triggers: only triggers share a body with another object, and
+    // different tags are different bodies.
+    const uint32_t tag = ma >> kMaskBodyShift;
+    if (tag != 0 && tag == mb >> kMaskBodyShift) {
+      pa = PO(static_cast<const btCollisionObject*>(p0->m_clientObject));
+      pb = PO(static_cast<const btCollisionObject*>(p1->m_clientObject));
+      if (!pa || !pb) return false;
+      if (pa->body && pa->body == pb->body) return false;
+    }
   } else if (!((ma | mb) & kMaskDynamic)) {
     return false;
   }
@@ -516,23 +525,71 @@ btCollisionShape* PhysicsWorld::BuildShape(ColliderProxy& p, const ColliderShape
   return p.shape.get();
 }
 
+namespace {
+// The fields a collider's shape is made of, bit for bit (with its world scale: all of them).
+void ShapeInputs(ColliderShape::Kind kind, const Collider* c, uint32_t out[6]) {
+  float f[6] = {c->center.x, c->center.y, c->center.z, 0, 0, 0};
+  switch (kind) {
+    case ColliderShape::Kind::Box: {
+      const Vec3& size = static_cast<const BoxCollider*>(c)->size;
+      f[3] = size.x;
+      f[4] = size.y;
+      f[5] = size.z;
+      break;
+    }
+    case ColliderShape::Kind::Sphere: f[3] = static_cast<const SphereCollider*>(c)->radius; break;
+    case ColliderShape::Kind::Capsule: {
+      auto* cc = static_cast<const CapsuleCollider*>(c);
+      f[3] = cc->radius;
+      f[4] = cc->height;
+      std::memcpy(&f[5], &cc->direction, sizeof(float));
+      break;
+    }
+    case ColliderShape::Kind::Mesh: {
+      auto* mc = static_cast<const MeshCollider*>(c);
+      const uint32_t counts[2] = {uint32_t(mc->vertices.size()), uint32_t(mc->triangles.size())};
+      std::memcpy(&f[3], counts, sizeof(counts));
+      break;
+    }
+  }
+  std::memcpy(out, f, sizeof(f));
+}
+
+bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+}  // namespace
+
 void PhysicsWorld::CheckCollider(ColliderState& st) {
   Collider* c = st.collider;
-  ColliderShape s = c->ShapeAt(Collider::SafeScale(st.t->lossyScale()));
-  if (!(s == st.applied) || c->dataVersion() != st.appliedData || c->isTrigger != st.appliedTrigger) {
+  const Vec3 scale = st.t->lossyScale();
+  uint32_t inputs[6];
+  ShapeInputs(st.kind, c, inputs);
+  bool changed = c->dataVersion() != st.appliedData || c->isTrigger != st.appliedTrigger;
+  if (!changed && (!st.known || !SameBits(scale, st.scale) || std::memcmp(inputs, st.inputs, sizeof(inputs)) != 0)) {
+    // Something the shape is made of moved: the shape itself decides.
+    ColliderShape s = c->ShapeAt(Collider::SafeScale(scale));
+    changed = !(s == c->proxy_->applied);
+    if (!changed) {
+      std::memcpy(st.inputs, inputs, sizeof(inputs));
+      st.scale = scale;
+      st.known = true;
+    }
+  }
+  if (changed) {
     st.dirty = true;
-  } else if (int layer = layersChanged_ ? LayerOf(c) : st.appliedLayer; layer != st.appliedLayer) {
-    ColliderProxy& p = *c->proxy_;
-    st.appliedLayer = layer;
-    p.obj.layer = layer;
-    p.obj.layerBits = 1u << layer;
-    if (p.inBody) {
-      BodyProxy& bp = *p.owner->proxy_;
-      bp.obj.layerBits = 0;
-      for (Collider* sc : bp.solids) bp.obj.layerBits |= 1u << LayerOf(sc);
-      SyncFilter(bp.rb.get());
-    } else if (p.object) {
-      ReaddObject(p.object.get());
+  } else {
+    if (int layer = layersChanged_ ? LayerOf(c) : st.appliedLayer; layer != st.appliedLayer) {
+      ColliderProxy& p = *c->proxy_;
+      st.appliedLayer = layer;
+      p.obj.layer = layer;
+      p.obj.layerBits = 1u << layer;
+      if (p.inBody) {
+        BodyProxy& bp = *p.owner->proxy_;
+        bp.obj.layerBits = 0;
+        for (Collider* sc : bp.solids) bp.obj.layerBits |= 1u << LayerOf(sc);
+        SyncFilter(bp.rb.get());
+      } else if (p.object) {
+        ReaddObject(p.object.get());
+      }
     }
   }
   if (st.dirty) {
@@ -558,7 +615,7 @@ void PhysicsWorld::SetOwner(ColliderProxy& p, Collider* c, Rigidbody* owner) {
 void PhysicsWorld::NoteApplied(ColliderProxy& p, Collider* c, const ColliderShape& s) {
   ColliderState& st = StateOf(p);
   p.applied = s;
-  st.applied = s;
+  st.known = false;  // the next check finds which fields give it
   st.appliedData = c->dataVersion();
   st.appliedTrigger = c->isTrigger;
   st.appliedLayer = LayerOf(c);
@@ -970,7 +1027,7 @@ void PhysicsWorld::Flush() {
   }
   // The components' fields against what Bullet was last given: one pass over each packed
   // array, reading each component once, fetching components a few slots ahead.
-  constexpr size_t kAhead = 6;
+  constexpr size_t kAhead = 16;  // about a memory latency of this loop's work
   for (size_t i = 0, n = colliderState_.size(); i < n; ++i) {
     if (i + kAhead < n) __builtin_prefetch(&colliderState_[i + kAhead].collider->isTrigger);
     CheckCollider(colliderState_[i]);

@@ -29,6 +29,10 @@ constexpr int kMaskDynamic = 4;
 constexpr int kMaskKind = kMaskKinematic | kMaskDynamic;
 constexpr int kMaskShapeless = 8;
 constexpr int kMaskLayerShift = 8;
+// Above the layer, a tag of the object's body (0: none): objects with different tags are not of
+// one body, so the pair filter reads the objects only when the tags match.
+constexpr int kMaskBodyShift = 13;
+constexpr uint32_t kMaskBodyTags = 0x3FFFF;  // bits 13 to 30: the mask stays positive
 
 // What every btCollisionObject's user pointer points at.
 struct PhysObject {
@@ -79,12 +83,18 @@ struct ColliderProxy {
 struct ColliderState {
   Collider* collider = nullptr;
   Transform* t = nullptr;
-  // What was last given to Bullet, compared with the component's fields at every step.
-  ColliderShape applied;
+  // The authored fields that make its shape (bit for bit) and its object's world scale, as
+  // they were when they were last found to give the shape Bullet has (`known`): while they
+  // stay, the shape is not derived again.
+  uint32_t inputs[6] = {};
+  Vec3 scale{0};
+  // What was last given to Bullet besides the shape (ColliderProxy::applied).
   uint32_t appliedData = ~0u;
   int appliedLayer = -1;
+  ColliderShape::Kind kind = ColliderShape::Kind::Box;
   bool appliedTrigger = false;
   bool dirty = true;  // its own object or its body's shape is built again at the next flush
+  bool known = false;
 };
 
 // Bullet bodies live in chunks owned by the world, side by side in the order they were made,
