@@ -1568,15 +1568,18 @@ void PhysicsWorld::DispatchEvents() {
     Deliver(rb.get(), ra.get(), kind, &scratch_, [&] { fill(scratch_, rb.get(), ra.get(), sp, false); });
   };
   handlersRan_ = false;
+  // What the pairs' listens were worked out from (nothing runs between collecting and here).
+  const uint64_t collected = GameObject::componentsVersion();
   auto exits = std::move(exits_);
   auto exitTrigger = std::move(exitTrigger_);
   exits_.clear();
   exitTrigger_.clear();
   for (size_t i = 0; i < exits.size(); ++i) deliverPair(exits[i].first, exits[i].second, kExit, exitTrigger[i], nullptr);
   for (const StepPair& sp : stepPairs_) {
-    // Until a handler runs nothing can have been changed or destroyed: a pair nobody on either
-    // side listens to is passed over without looking at its Refs.
-    if (!handlersRan_) {
+    // A pair nobody on either side listens to is passed over without looking at its Refs:
+    // until a handler runs nothing can have changed, and after one, nobody can have started
+    // to listen unless components came or went (a removed side or listener hears nothing).
+    if (!handlersRan_ || GameObject::componentsVersion() == collected) {
       if (!(sp.listens & HookBit(!sp.trigger, sp.enter ? kEnter : kStay))) continue;
     }
     const PairRecord& rec = pairs_.records()[size_t(sp.rec)];
