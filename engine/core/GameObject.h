@@ -14,7 +14,7 @@ namespace sc {
 
 class World;
 
-class GameObject : public Object {
+class alignas(64) GameObject : public Object {
  public:
   explicit GameObject(std::string name = "GameObject");
   // With room for `componentCount` components, the Transform included (copies know theirs).
@@ -100,13 +100,14 @@ class GameObject : public Object {
   friend class World;
   friend class Transform;
   void OnParentChanged();
+  // What frame loops read of an object (its components, transform, layer and active flags)
+  // shares the line after the object header; the tag and the store slot follow.
   std::vector<std::unique_ptr<Component>> components_;  // [0] is the Transform
   static inline uint64_t componentsVersion_ = 0;
   static inline uint64_t layersVersion_ = 0;
   uint32_t componentsRevision_ = 0;
-  Transform* transform_ = nullptr;
   int layer_ = 0;
-  std::string tag_ = "Untagged";
+  Transform* transform_ = nullptr;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool dormant_ = true;  // not yet part of the live scene
@@ -114,6 +115,7 @@ class GameObject : public Object {
   bool destroying_ = false;
   bool isRoot_ = false;  // listed among the world's roots
   size_t storeSlot_ = 0;  // its place in the world's store
+  std::string tag_ = "Untagged";
 };
 
 // ---- component templates needing GameObject --------------------------------------------------
