@@ -29,6 +29,11 @@ LiveList& Live() {
   return l;
 }
 constexpr int kMaxSwitchesPerStep = 8;
+// With more animators than this their bones are unlikely to be in the cache from the last frame:
+// the pass asks for what the next animators read ahead of time (below it costs instructions for
+// nothing).
+constexpr size_t kPrefetchFrom = 64;
+bool g_prefetch = false;
 constexpr float kMaxPassesPerStep = 1000;
 }  // namespace
 
@@ -78,8 +83,10 @@ void Animator::Bind() {
   bindings_.clear();
   bindingRefs_.clear();
   stateFirst_.clear();
-  stateChecked_.clear();
   leaving_.clear();
+  curBindings_ = nullptr;
+  curLeaving_ = nullptr;
+  curLeavingCount_ = 0;
   state_ = -1;
   ResetParameters();
   if (!bound_ || bound_->states.empty()) return;
@@ -101,7 +108,7 @@ void Animator::Bind() {
     }
   }
   stateFirst_.push_back(uint32_t(bindings_.size()));
-  stateChecked_.assign(bound_->states.size(), Object::watchedDestroyed());
+  bindingsChecked_ = Object::watchedDestroyed();
   leaving_.resize(bound_->states.size());
   for (const AnimatorTransition& t : bound_->transitions) {
     if (t.from >= 0) {
@@ -127,6 +134,15 @@ void Animator::ResetParameters() {
 
 void Animator::Enter(int stateIndex, float blendSeconds, float startTime) {
   state_ = stateIndex;
+  if (stateIndex >= 0 && size_t(stateIndex) < leaving_.size()) {
+    curBindings_ = bindings_.data() + stateFirst_[size_t(stateIndex)];
+    curLeaving_ = leaving_[size_t(stateIndex)].data();
+    curLeavingCount_ = uint32_t(leaving_[size_t(stateIndex)].size());
+  } else {
+    curBindings_ = nullptr;
+    curLeaving_ = nullptr;
+    curLeavingCount_ = 0;
+  }
   stateTime_ = startTime;
   firstWindow_ = true;
   ++switches_;
@@ -432,18 +448,15 @@ void Animator::Step(float dt) {
   Pose();
 }
 
+// A watched object was destroyed since the pointers were taken: read them all from the Refs.
+void Animator::RefreshBindings() {
+  bindingsChecked_ = Object::watchedDestroyed();
+  for (size_t i = 0; i < bindings_.size(); ++i) bindings_[i].transform = bindingRefs_[i].get();
+}
+
 Animator::Binding* Animator::StateBindings(int stateIndex) {
-  Binding* b = bindings_.data() + stateFirst_[size_t(stateIndex)];
-  // A watched object was destroyed since these pointers were taken: read them from the Refs.
-  const uint64_t destroyed = Object::watchedDestroyed();
-  uint64_t& checked = stateChecked_[size_t(stateIndex)];
-  if (checked != destroyed) {
-    checked = destroyed;
-    const Ref<Transform>* r = bindingRefs_.data() + stateFirst_[size_t(stateIndex)];
-    const uint32_t n = stateFirst_[size_t(stateIndex) + 1] - stateFirst_[size_t(stateIndex)];
-    for (uint32_t i = 0; i < n; ++i) b[i].transform = r[i].get();
-  }
-  return b;
+  if (bindingsChecked_ != Object::watchedDestroyed()) RefreshBindings();
+  return bindings_.data() + stateFirst_[size_t(stateIndex)];
 }
 
 void Animator::Pose() {
@@ -457,7 +470,12 @@ void Animator::Pose() {
   else t = std::min(t, len);
   const bool blend = isBlending();
   const float w = blend ? blendElapsed_ / blendDuration_ : 1.0f;
-  Binding* b = StateBindings(state_);
+  if (bindingsChecked_ != Object::watchedDestroyed()) RefreshBindings();
+  Binding* b = curBindings_;
+  // The bones are scattered in memory: ask for all of them before the first is needed.
+  if (g_prefetch)
+    for (size_t i = 0; i < clip->curves.size(); ++i)
+      if (const Transform* tr = b[i].transform) __builtin_prefetch(&tr->localPosition(), 1);
   for (size_t i = 0; i < clip->curves.size(); ++i) {
     Transform* tr = b[i].transform;
     if (!tr) continue;
@@ -499,7 +517,18 @@ class AnimationSystem : public EngineSystem {
     LiveList& live = Live();
     // Animators enabled by an event wait for the next frame.
     const size_t n = live.list.size();
+    g_prefetch = n >= kPrefetchFrom;
     for (size_t i = 0; i < n; ++i) {
+      // Two ahead, the animator's own lines; one ahead (its lines asked for a step ago), the
+      // bindings of its state.
+      if (g_prefetch && i + 2 < n)
+        if (const Animator* ahead = live.list[i + 2]) {
+          __builtin_prefetch(ahead);
+          __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+          __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 128);
+        }
+      if (g_prefetch && i + 1 < n)
+        if (const Animator* next = live.list[i + 1]; next && next->curBindings_) __builtin_prefetch(next->curBindings_);
       Animator* a = live.list[i];
       if (a) a->Step(a->unscaledTime ? unscaledDt : dt);
     }

@@ -20,6 +20,7 @@
 // switches its state (Play) drops the rest of that step. Only the current state fires events; a
 // state blending out is frozen. A negative speed plays nothing. A disabled animator neither
 // poses nor fires events.
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -79,9 +80,9 @@ class Animator : public Behaviour {
     bool b = false;
   };
   // What posing one curve needs, packed: the bound transform as a raw pointer (bound
-  // transforms are watched: the pointer holds while Object::watchedDestroyed() is where the
-  // state's bindings were last checked, else it is read again from its Ref), the key hint, and
-  // the last Euler angles turned into a quaternion (half the rotations a frame repeat).
+  // transforms are watched: the pointers hold while Object::watchedDestroyed() is where they
+  // were last checked, else they are read again from their Refs), the key hint, and the last
+  // Euler angles turned into a quaternion (half the rotations a frame repeat).
   struct Binding {
     Transform* transform = nullptr;
     int hint = 0;
@@ -89,7 +90,7 @@ class Animator : public Behaviour {
     Quat lastQuat{1, 0, 0, 0};
   };
   const AnimatorState* state() const;
-  const std::vector<const AnimatorTransition*>& Leaving() const { return leaving_[size_t(state_)]; }
+  std::span<const AnimatorTransition* const> Leaving() const { return {curLeaving_, curLeavingCount_}; }
   void Bind();
   void EnsureBound() const;
   bool TryImmediateTransition();
@@ -106,6 +107,7 @@ class Animator : public Behaviour {
   Fired FireEvents(float from, float to, bool inclusive);
   // The bindings of a state's curves, their pointers current.
   Binding* StateBindings(int stateIndex);
+  void RefreshBindings();
   void Pose();
   int Param(const std::string& name, AnimatorParameterType type, const char* op) const;
   void WarnOnce(const std::string& key, const std::string& msg) const;
@@ -125,12 +127,16 @@ class Animator : public Behaviour {
   bool firstWindow_ = true;  // the next event window includes its start (time of entry)
   float blendDuration_ = 0;
   float blendElapsed_ = 0;
+  // The current state's bindings and leaving transitions (into the arrays below).
+  Binding* curBindings_ = nullptr;
+  const AnimatorTransition* const* curLeaving_ = nullptr;
+  uint32_t curLeavingCount_ = 0;
+  uint64_t bindingsChecked_ = 0;  // watchedDestroyed() when the binding pointers were read
   std::vector<Value> values_;
   // Every state's curves in one array, state by state (stateFirst_[s] is state s's first).
   std::vector<Binding> bindings_;
   std::vector<uint32_t> stateFirst_;
-  std::vector<uint64_t> stateChecked_;  // per state, watchedDestroyed() when last checked
-  std::vector<Ref<Transform>> bindingRefs_;  // beside bindings_, read when something died
+  std::vector<Ref<Transform>> bindingRefs_;  // beside bindings_, read when a watched object died
   // Per state, the transitions that may leave it (from "any" or from it), in the controller's
   // order: a step tries only these instead of every transition of the controller.
   std::vector<std::vector<const AnimatorTransition*>> leaving_;
