@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -20,6 +21,11 @@ namespace {
 
 struct State {
   std::vector<UIDrawItem> items;
+  // Beside items: each one's graphic as a pointer, and watchedDestroyed() when they were
+  // written, so that a pass that draws the same graphics again takes no Ref (a reference count
+  // on a handle of its own) per item.
+  std::vector<Graphic*> itemGraphics;
+  uint64_t itemsChecked = ~uint64_t(0);
   size_t quads = 0;
   std::vector<Quad2D> shadowed;
 };
@@ -55,6 +61,28 @@ PlaceKey KeyOf(const RectTransform* rt, const Transform& t, bool driven) {
   }
   k[i] = driven ? 1.0f : 0.0f;
   return k;
+}
+
+// KeyOf(rt, t, driven) == k bit for bit, without building the key.
+bool SameKey(const PlaceKey& k, const RectTransform* rt, const Transform& t, bool driven) {
+  auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
+  const Vec3& p = t.localPosition();
+  const Quat& q = t.localRotation();
+  const Vec3& s = t.localScale();
+  if (!same(k[0], p.x) || !same(k[1], p.y) || !same(k[2], p.z) || !same(k[3], q.w) || !same(k[4], q.x) ||
+      !same(k[5], q.y) || !same(k[6], q.z) || !same(k[7], s.x) || !same(k[8], s.y) || !same(k[9], s.z))
+    return false;
+  const float d = driven ? 1.0f : 0.0f;
+  if (!rt) {
+    if (!same(k[10], d)) return false;
+    for (size_t i = 11; i < k.size(); ++i)
+      if (!same(k[i], 0.0f)) return false;
+    return true;
+  }
+  return same(k[10], rt->anchorMin.x) && same(k[11], rt->anchorMin.y) && same(k[12], rt->anchorMax.x) &&
+         same(k[13], rt->anchorMax.y) && same(k[14], rt->pivot.x) && same(k[15], rt->pivot.y) &&
+         same(k[16], rt->anchoredPosition.x) && same(k[17], rt->anchoredPosition.y) &&
+         same(k[18], rt->sizeDelta.x) && same(k[19], rt->sizeDelta.y) && same(k[20], d);
 }
 
 // The laid-out tree of a root canvas, kept between frames. A node is checked against the scene
@@ -145,9 +173,40 @@ void SyncChildren(Node& n, const GameObject* go, bool fresh) {
   n.childrenKnown = true;
 }
 
+// Writes the pass's draw list over the last one's.
+struct DrawListWriter {
+  std::vector<UIDrawItem>& items;
+  std::vector<Graphic*>& graphics;
+  bool fresh;  // no watched object was destroyed since the last pass wrote the list
+  size_t used = 0;
+
+  void Push(Graphic* g, Canvas* c, const Mat4& m, const Rect& r, float alpha, bool blocks) {
+    if (used == items.size()) {
+      items.push_back({g, c, m, r, alpha, blocks});
+      graphics.push_back(g);
+    } else {
+      UIDrawItem& it = items[used];
+      if (!fresh || graphics[used] != g) {
+        it.graphic = g;
+        graphics[used] = g;
+      }
+      it.canvas = c;
+      it.matrix = m;
+      it.rect = r;
+      it.alpha = alpha;
+      it.blocksRaycasts = blocks;
+    }
+    ++used;
+  }
+  void Finish() {
+    items.resize(used);
+    graphics.resize(used);
+  }
+};
+
 struct Pass {
   Canvas* canvas;
-  std::vector<UIDrawItem>& items;
+  DrawListWriter& items;
   uint64_t destroyed;  // Object::watchedDestroyed() during the pass
 };
 
@@ -164,8 +223,7 @@ void Visit(Node& n, const Rect& parentRect, const Mat4& parentM, bool parentRect
   }
   if (!ComponentsCurrent(n, go, n.checked == pass.destroyed)) GatherComponents(n, go);
   Transform* t = go->transform();
-  const PlaceKey key = KeyOf(n.rt, *t, driven);
-  const bool own = n.stale || !SameBits(key.data(), n.key.data(), sizeof key);
+  const bool own = n.stale || !SameKey(n.key, n.rt, *t, driven);
   bool rectMoved = false, matrixMoved = false;
   if (RectTransform* rt = n.rt) {
     if (own || parentRectMoved) {
@@ -186,7 +244,7 @@ void Visit(Node& n, const Rect& parentRect, const Mat4& parentM, bool parentRect
   // A plain object under a canvas covers its parent's rect, moved by its Transform.
   if (own) {
     n.local = LocalTRS(*t);
-    n.key = key;
+    n.key = KeyOf(nullptr, *t, driven);
   }
   if (own || parentMatrixMoved) {
     n.matrix = parentM * n.local;
@@ -212,7 +270,7 @@ void VisitContent(Node& n, GameObject* go, const Rect& rect, const Mat4& m, bool
     break;
   }
   for (Graphic* g : n.graphics)
-    if (g->enabled()) pass.items.push_back({g, pass.canvas, m, rect, alpha, blocks});
+    if (g->enabled()) pass.items.Push(g, pass.canvas, m, rect, alpha, blocks);
   SyncChildren(n, go, n.checked == pass.destroyed);
   n.checked = pass.destroyed;
   for (Node& c : n.children) Visit(c, rect, m, rectMoved, matrixMoved, alpha, blocks, pass, arranged);
@@ -312,6 +370,13 @@ struct Roots {
 struct CanvasCache {
   Ref<Canvas> canvas;
   Node root;
+  // The last Canvas::ScaleFor and what it was given (two logarithms and a power a frame).
+  struct {
+    Vec2 reference{0};
+    float match = 0;
+    int w = -1, h = -1;
+    float scale = 1;
+  } scaleFor;
   explicit CanvasCache(Canvas* c) : canvas(c), root(c->gameObject()) {}
 };
 
@@ -364,7 +429,7 @@ struct View {
   bool projected = false;
 };
 
-void LayoutCanvas(CanvasCache& cc, Canvas* c, View& view, std::vector<UIDrawItem>& items, uint64_t destroyed) {
+void LayoutCanvas(CanvasCache& cc, Canvas* c, View& view, DrawListWriter& items, uint64_t destroyed) {
   Node& n = cc.root;
   GameObject* go = c->gameObject();
   if (!ComponentsCurrent(n, go, n.checked == destroyed)) GatherComponents(n, go);
@@ -380,7 +445,16 @@ void LayoutCanvas(CanvasCache& cc, Canvas* c, View& view, std::vector<UIDrawItem
   bool visible = true;
   float scale = 1;
   if (c->renderMode == CanvasRenderMode::ScreenSpaceOverlay) {
-    scale = Canvas::ScaleFor(c->referenceResolution, c->match, w, h);
+    auto& memo = cc.scaleFor;
+    if (!(memo.w == w && memo.h == h && SameBits(&memo.reference, &c->referenceResolution, sizeof memo.reference) &&
+          SameBits(&memo.match, &c->match, sizeof memo.match))) {
+      memo.reference = c->referenceResolution;
+      memo.match = c->match;
+      memo.w = w;
+      memo.h = h;
+      memo.scale = Canvas::ScaleFor(c->referenceResolution, c->match, w, h);
+    }
+    scale = memo.scale;
     const Vec2 size{float(w) / scale, float(h) / scale};
     r = {-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
     const Vec3 origin{float(w) * rt->pivot.x, float(h) * rt->pivot.y, 0};
@@ -429,7 +503,7 @@ void LayoutCanvas(CanvasCache& cc, Canvas* c, View& view, std::vector<UIDrawItem
     break;
   }
   for (Graphic* g : n.graphics)
-    if (g->enabled()) items.push_back({g, c, m, r, alpha, blocks});
+    if (g->enabled()) items.Push(g, c, m, r, alpha, blocks);
   SyncChildren(n, go, n.checked == destroyed);
   n.checked = destroyed;
   for (Node& ch : n.children) Visit(ch, r, m, rectMoved, matrixMoved, alpha, blocks, pass, arranged);
@@ -439,9 +513,12 @@ void LayoutCanvas(CanvasCache& cc, Canvas* c, View& view, std::vector<UIDrawItem
 
 void UI::Layout() {
   State& s = S();
-  s.items.clear();
   World* world = World::CurrentOrNull();
-  if (!world) return;
+  if (!world) {
+    s.items.clear();
+    s.itemGraphics.clear();
+    return;
+  }
   Layouts& l = L();
   const bool rootsChanged = l.roots.Update(*world);
   if (rootsChanged) {
@@ -472,7 +549,10 @@ void UI::Layout() {
     l.passCanvases = sorted;
     l.destroyed = destroyed;
   }
-  for (size_t i = 0; i < sorted.size(); ++i) LayoutCanvas(*l.passCaches[i], sorted[i], view, s.items, destroyed);
+  DrawListWriter items{s.items, s.itemGraphics, s.itemsChecked == destroyed};
+  for (size_t i = 0; i < sorted.size(); ++i) LayoutCanvas(*l.passCaches[i], sorted[i], view, items, destroyed);
+  items.Finish();
+  s.itemsChecked = destroyed;
 }
 
 void UI::Draw() {
