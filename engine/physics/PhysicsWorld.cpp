@@ -708,10 +708,7 @@ void PhysicsWorld::RebuildWorldLists() {
   std::stable_sort(writeOrder_.begin(), writeOrder_.end(), [](BodyProxy* x, BodyProxy* y) { return x->depth < y->depth; });
 }
 
-bool PhysicsWorld::WantsWorld(const Rigidbody* b) const {
-  const BodyProxy& p = *b->proxy_;
-  return !p.solids.empty() || !p.kinematic || p.anchor;
-}
+bool PhysicsWorld::WantsWorld(const BodyProxy& p) { return !p.solids.empty() || !p.kinematic || p.anchor; }
 
 void PhysicsWorld::UpdateMembership() {
   // Whether a body belongs in the world changes only with its kind, its shape or its joints,
@@ -719,7 +716,7 @@ void PhysicsWorld::UpdateMembership() {
   if (!membershipDirty_) return;
   membershipDirty_ = false;
   {
-    for (Rigidbody* b : bodies_) b->proxy_->anchor = false;
+    for (BodyProxy* p : bodyProxies_) p->anchor = false;
     auto registered = [](const Rigidbody* r) { return r && r->proxy_ && r->proxy_->slot >= 0; };
     for (CharacterJoint* j : joints_) {
       Rigidbody* a = j->GetComponent<Rigidbody>();
@@ -730,10 +727,11 @@ void PhysicsWorld::UpdateMembership() {
       if (kc && !ka) c->proxy_->anchor = true;
     }
   }
-  for (Rigidbody* b : bodies_) {
-    BodyProxy& p = *b->proxy_;
-    bool want = WantsWorld(b);
+  for (size_t i = 0; i < bodyProxies_.size(); ++i) {
+    BodyProxy& p = *bodyProxies_[i];
+    bool want = WantsWorld(p);
     if (want == p.inWorld) continue;
+    Rigidbody* b = bodies_[i];
     if (want) AddBodyToWorld(b);
     else RemoveBodyFromWorld(p);
     BumpGeneration(p);  // its joints are worked out again
@@ -743,7 +741,8 @@ void PhysicsWorld::UpdateMembership() {
 void PhysicsWorld::RebuildBody(Rigidbody* b) {
   syncListDirty_ = true;
   BodyProxy& p = *b->proxy_;
-  DetachJoints(b);
+  // Its joints are made again: the generation moves. Those whose constraint holds it let go now.
+  if (p.constraints > 0) DetachJoints(b);
   RemoveBodyFromWorld(p);
   BumpGeneration(p);
   StateOf(p).dirty = false;
@@ -833,7 +832,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
   p.writtenVersion = b->transform()->version();
   ApplyBodyParams(b, true);
   membershipDirty_ = true;
-  if (WantsWorld(b)) AddBodyToWorld(b);
+  if (WantsWorld(p)) AddBodyToWorld(b);
   // Triggers on this body follow its kind.
   for (Collider* c : p.owned)
     if (c->isTrigger) MarkColliderDirty(*c->proxy_);
@@ -926,6 +925,8 @@ void PhysicsWorld::DestroyJointConstraint(JointProxy& p) {
   if (p.constraint) {
     world_->removeConstraint(p.constraint.get());
     p.constraint.reset();
+    --p.a->proxy_->constraints;  // both are registered while it exists
+    if (p.b) --p.b->proxy_->constraints;
   }
   MarkJointDirty(p);
 }
@@ -993,6 +994,8 @@ void PhysicsWorld::RebuildJoint(CharacterJoint* j) {
   }
   p.constraint->setLimit(j->swing1Limit * d2r, j->swing2Limit * d2r, j->twistLimit * d2r);
   world_->addConstraint(p.constraint.get(), !j->enableCollision);
+  ++a->proxy_->constraints;
+  if (b) ++b->proxy_->constraints;
   st.dirty = false;
 }
 

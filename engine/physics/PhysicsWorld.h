@@ -139,6 +139,7 @@ struct BodyProxy {
   bool inWorld = false;
   bool kinematic = false;         // as last given to Bullet (BodyState::kinematic too)
   bool anchor = false;  // joined to a dynamic body
+  int constraints = 0;  // Bullet constraints of joints made with this body
   int slot = -1;
   uint32_t generation = 0;        // bumped whenever the Bullet body is rebuilt, changes kind or enters or leaves the world
   int depth = 0;
@@ -307,7 +308,7 @@ class PhysicsWorld {
   void RemoveColliderObject(ColliderProxy& p);
   void RemoveBodyFromWorld(BodyProxy& p);
   void AddBodyToWorld(Rigidbody* b);
-  bool WantsWorld(const Rigidbody* b) const;
+  static bool WantsWorld(const BodyProxy& p);
   void UpdateMembership();
   void RebuildWorldLists();
   void ApplyBodyParams(Rigidbody* b, bool force);
