@@ -17,6 +17,8 @@ namespace {
 
 // Cores closer than this have no reliable direction between them.
 constexpr btScalar kCoreTouch = btScalar(1e-4);
+// Far more than rounding can blur: a pair told apart by this much beyond its reach is apart.
+constexpr btScalar kSurelyApart = btScalar(0.01);
 
 // A capsule's or a sphere's core: a segment (a point for a sphere) and the radius around it.
 bool Rounded(const btConvexShape* s, const btTransform& t, btVector3& p0, btVector3& p1, btScalar& r) {
@@ -87,6 +89,8 @@ struct Cores {
   // a second support point (on the same face as the closest one).
   bool hasSecond = false;
   btVector3 a2, b2;
+  // Farther apart than the threshold (by more than rounding blurs): no closest points made.
+  bool apart = false;
 };
 
 bool Closest(const btConvexShape* sa, const btTransform& ta, const btConvexShape* sb, const btTransform& tb,
@@ -114,6 +118,16 @@ bool Closest(const btConvexShape* sa, const btTransform& ta, const btConvexShape
   const btScalar r = boxA ? rb : ra;
   const btVector3 h = box->getHalfExtentsWithoutMargin();
   const btScalar mbox = box->getMargin();
+  // Wholly beyond one face plane of the box: most pairs a crowd makes in the broadphase (the
+  // boxes around rotated zones hold capsules beside them) end here, before the segment is
+  // measured against the box.
+  const btScalar reach = r + mbox + threshold + kSurelyApart;
+  for (int i = 0; i < 3; ++i) {
+    if (std::min(s0[i], s1[i]) > h[i] + reach || std::max(s0[i], s1[i]) < -h[i] - reach) {
+      out.apart = true;
+      return true;
+    }
+  }
   btScalar t = 0;
   SegmentBoxDistance2(s0, s1, h, t);
   const btVector3 ps = s0.lerp(s1, t), pb = ClampToBox(ps, h);
@@ -200,8 +214,10 @@ class RoundedAlgorithm : public btActivatingCollisionAlgorithm {
     const btTransform& t1 = w1->getWorldTransform();
     const btScalar threshold = manifold_->getContactBreakingThreshold() + out->m_closestPointDistanceThreshold;
     Cores c;
-    bool done = Closest(s0, t0, s1, t1, threshold, c) && AddContact(out, c.a, c.b, c.ma, c.mb);
-    if (done && c.hasSecond) AddContact(out, c.a2, c.b2, c.ma, c.mb);
+    const bool closed = Closest(s0, t0, s1, t1, threshold, c);
+    // Apart: no point would be within reach, as none is added for a pair out of it.
+    bool done = closed && (c.apart || AddContact(out, c.a, c.b, c.ma, c.mb));
+    if (done && !c.apart && c.hasSecond) AddContact(out, c.a2, c.b2, c.ma, c.mb);
     if (!done) GjkContact(s0, t0, s1, t1, threshold, out);
     if (own_) out->refreshContactPoints();
   }
@@ -280,7 +296,7 @@ btScalar SegmentBoxDistance2(const btVector3& p0, const btVector3& p1, const btV
 bool Overlap(const btConvexShape* a, const btTransform& ta, const btConvexShape* b, const btTransform& tb, bool& known) {
   Cores c;
   known = Closest(a, ta, b, tb, 0, c);
-  if (!known) return false;
+  if (!known || c.apart) return false;
   return (c.a - c.b).length() - c.ma - c.mb <= 0;
 }
 
