@@ -43,7 +43,7 @@ bool Rounded(const btConvexShape* s, const btTransform& t, btVector3& p0, btVect
 
 btScalar Clamp01(btScalar v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
-btVector3 ClampToBox(const btVector3& p, const btVector3& h) {
+[[gnu::always_inline]] inline btVector3 ClampToBox(const btVector3& p, const btVector3& h) {
   return btVector3(std::clamp(p.x(), -h.x(), h.x()), std::clamp(p.y(), -h.y(), h.y()), std::clamp(p.z(), -h.z(), h.z()));
 }
 
@@ -93,8 +93,9 @@ struct Cores {
   bool apart = false;
 };
 
+// An overlap test asks for no second point (wantSecond false).
 bool Closest(const btConvexShape* sa, const btTransform& ta, const btConvexShape* sb, const btTransform& tb,
-             btScalar threshold, Cores& out) {
+             btScalar threshold, Cores& out, bool wantSecond = true) {
   const int ka = sa->getShapeType(), kb = sb->getShapeType();
   btVector3 p0, p1, q0, q1;
   btScalar ra, rb;
@@ -136,7 +137,7 @@ bool Closest(const btConvexShape* sa, const btTransform& ta, const btConvexShape
   bool second = false;
   const btVector3 n = ps - pb;
   const btScalar nl = n.length();
-  if (nl > kCoreTouch && (s1 - s0).length2() > kCoreTouch * kCoreTouch) {
+  if (wantSecond && nl > kCoreTouch && (s1 - s0).length2() > kCoreTouch * kCoreTouch) {
     // The other end of the segment, when it rests on the same face within reach.
     const btVector3 e = t < btScalar(0.5) ? s1 : s0;
     const btVector3 eb = ClampToBox(e, h), en = e - eb;
@@ -295,7 +296,7 @@ btScalar SegmentBoxDistance2(const btVector3& p0, const btVector3& p1, const btV
 
 bool Overlap(const btConvexShape* a, const btTransform& ta, const btConvexShape* b, const btTransform& tb, bool& known) {
   Cores c;
-  known = Closest(a, ta, b, tb, 0, c);
+  known = Closest(a, ta, b, tb, 0, c, false);
   if (!known || c.apart) return false;
   return (c.a - c.b).length() - c.ma - c.mb <= 0;
 }
