@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -71,6 +72,14 @@ void RectTransform::SetRootLayout(const Rect& r, const Mat4& m, Canvas* canvas) 
   synced_ = true;
   written_ = transform()->localPosition();
   laidOut_ = true;
+}
+
+bool RectTransform::HasRootLayout(const Rect& r, const Mat4& m, Canvas* canvas) const {
+  auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  const Vec2 size = r.size();
+  // corners_ follow from rect_ and screen_, which only the layout writes.
+  return laidOut_ && synced_ && canvas_ == canvas && same(rect_, r) && same(screen_, m) && same(sizeDelta, size) &&
+         same(parentSize_, size) && same(written_, transform()->localPosition());
 }
 
 Vec2 RectTransform::ScreenCenter() const { return (corners_[0] + corners_[2]) * 0.5f; }

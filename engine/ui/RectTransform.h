@@ -58,6 +58,9 @@ class RectTransform : public Component {
   // `driven`: a layout group placed it, so a moved Transform is not read back.
   void ApplyLayout(const Rect& parentRect, const Mat4& parentMatrix, Canvas* canvas, bool driven = false);
   void SetRootLayout(const Rect& r, const Mat4& m, Canvas* canvas);
+  // True when SetRootLayout(r, m, canvas) would change nothing (an overlay canvas's root, most
+  // frames): its results and the fields it writes hold those values, bit for bit.
+  bool HasRootLayout(const Rect& r, const Mat4& m, Canvas* canvas) const;
   // Only the parent's matrix moved since the last ApplyLayout (a world canvas following its
   // object): the same rect under the new matrix.
   void ApplyParentMatrix(const Mat4& parentMatrix);

@@ -46,43 +46,49 @@ bool SameBits(const void* a, const void* b, size_t n) { return std::memcmp(a, b,
 // What a node's placement is computed from besides its parent's rect and matrix: the rect
 // transform's fields, the Transform's local pose and whether a layout group drives it.
 using PlaceKey = std::array<float, 21>;
+static_assert(sizeof(Vec3) == 3 * sizeof(float) && sizeof(Quat) == 4 * sizeof(float) && sizeof(Vec2) == 2 * sizeof(float),
+              "PlaceKey holds the fields' bytes as they are");
 
+// The key holds each field's bytes as they lie in the object, so that SameKey compares it
+// member by member (a few wide compares) without building a key.
 PlaceKey KeyOf(const RectTransform* rt, const Transform& t, bool driven) {
   PlaceKey k{};
-  const Vec3& p = t.localPosition();
-  const Quat& q = t.localRotation();
-  const Vec3& s = t.localScale();
-  size_t i = 0;
-  for (float v : {p.x, p.y, p.z, q.w, q.x, q.y, q.z, s.x, s.y, s.z}) k[i++] = v;
+  float* at = k.data();
+  auto put = [&](const auto& v) {
+    std::memcpy(at, &v, sizeof v);
+    at += sizeof v / sizeof(float);
+  };
+  put(t.localPosition());
+  put(t.localRotation());
+  put(t.localScale());
   if (rt) {
-    for (float v : {rt->anchorMin.x, rt->anchorMin.y, rt->anchorMax.x, rt->anchorMax.y, rt->pivot.x, rt->pivot.y,
-                    rt->anchoredPosition.x, rt->anchoredPosition.y, rt->sizeDelta.x, rt->sizeDelta.y})
-      k[i++] = v;
+    put(rt->anchorMin);
+    put(rt->anchorMax);
+    put(rt->pivot);
+    put(rt->anchoredPosition);
+    put(rt->sizeDelta);
   }
-  k[i] = driven ? 1.0f : 0.0f;
+  *at = driven ? 1.0f : 0.0f;
   return k;
 }
 
-// KeyOf(rt, t, driven) == k bit for bit, without building the key.
+// KeyOf(rt, t, driven) == k bit for bit.
 bool SameKey(const PlaceKey& k, const RectTransform* rt, const Transform& t, bool driven) {
-  auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
-  const Vec3& p = t.localPosition();
-  const Quat& q = t.localRotation();
-  const Vec3& s = t.localScale();
-  if (!same(k[0], p.x) || !same(k[1], p.y) || !same(k[2], p.z) || !same(k[3], q.w) || !same(k[4], q.x) ||
-      !same(k[5], q.y) || !same(k[6], q.z) || !same(k[7], s.x) || !same(k[8], s.y) || !same(k[9], s.z))
+  const float* at = k.data();
+  auto same = [&](const auto& v) {
+    const bool eq = std::memcmp(at, &v, sizeof v) == 0;
+    at += sizeof v / sizeof(float);
+    return eq;
+  };
+  if (!same(t.localPosition()) || !same(t.localRotation()) || !same(t.localScale())) return false;
+  if (rt && !(same(rt->anchorMin) && same(rt->anchorMax) && same(rt->pivot) && same(rt->anchoredPosition) && same(rt->sizeDelta)))
     return false;
   const float d = driven ? 1.0f : 0.0f;
-  if (!rt) {
-    if (!same(k[10], d)) return false;
-    for (size_t i = 11; i < k.size(); ++i)
-      if (!same(k[i], 0.0f)) return false;
-    return true;
-  }
-  return same(k[10], rt->anchorMin.x) && same(k[11], rt->anchorMin.y) && same(k[12], rt->anchorMax.x) &&
-         same(k[13], rt->anchorMax.y) && same(k[14], rt->pivot.x) && same(k[15], rt->pivot.y) &&
-         same(k[16], rt->anchoredPosition.x) && same(k[17], rt->anchoredPosition.y) &&
-         same(k[18], rt->sizeDelta.x) && same(k[19], rt->sizeDelta.y) && same(k[20], d);
+  if (!same(d)) return false;
+  // Without a RectTransform the rest of the key is zeros.
+  for (; at != k.data() + k.size(); ++at)
+    if (std::bit_cast<uint32_t>(*at) != 0) return false;
+  return true;
 }
 
 // The laid-out tree of a root canvas, kept between frames. A node is checked against the scene
@@ -480,7 +486,7 @@ void LayoutCanvas(CanvasCache& cc, Canvas* c, View& view, DrawListWriter& items,
     }
   }
   c->SetLayoutResult(scale, visible);
-  rt->SetRootLayout(r, m, c);
+  if (!rt->HasRootLayout(r, m, c)) rt->SetRootLayout(r, m, c);
   const bool rectMoved = n.stale || !SameRect(r, n.rect);
   const bool matrixMoved = n.stale || !SameBits(&m, &n.rootMatrix, sizeof m);
   n.rect = r;
@@ -598,6 +604,7 @@ void UI::DropLayoutCache() {
   l.passCanvases.clear();
   l.passCaches.clear();
   l.destroyed = ~uint64_t(0);
+  S().itemsChecked = ~uint64_t(0);  // the draw list's Refs are taken again too
 }
 
 std::vector<Graphic*> UI::RaycastAll(const Vec2& screen) {
