@@ -386,6 +386,8 @@ struct CanvasCache {
   explicit CanvasCache(Canvas* c) : canvas(c), root(c->gameObject()) {}
 };
 
+constexpr size_t kPrefetchFrom = 64;
+
 struct Layouts {
   SceneOrder order;
   Roots roots;
@@ -556,7 +558,25 @@ void UI::Layout() {
     l.destroyed = destroyed;
   }
   DrawListWriter items{s.items, s.itemGraphics, s.itemsChecked == destroyed};
-  for (size_t i = 0; i < sorted.size(); ++i) LayoutCanvas(*l.passCaches[i], sorted[i], view, items, destroyed);
+  // Many canvases (a hit-point bar per enemy of a dense wave) are not in the cache from the last
+  // frame: two ahead, ask for the canvas and its kept tree; one ahead, for its object, rect
+  // transform and transform.
+  const size_t n = sorted.size();
+  const bool ahead = n >= kPrefetchFrom;
+  for (size_t i = 0; i < n; ++i) {
+    if (ahead && i + 2 < n) {
+      __builtin_prefetch(l.passCaches[i + 2]);
+      __builtin_prefetch(reinterpret_cast<const char*>(l.passCaches[i + 2]) + 64);
+      __builtin_prefetch(reinterpret_cast<const char*>(sorted[i + 2]) + 64);
+    }
+    if (ahead && i + 1 < n) {
+      const Node& next = l.passCaches[i + 1]->root;
+      __builtin_prefetch(reinterpret_cast<const char*>(next.raw) + 64);
+      if (next.rt) __builtin_prefetch(&next.rt->anchorMin);
+      if (!next.children.empty()) __builtin_prefetch(next.children.data());
+    }
+    LayoutCanvas(*l.passCaches[i], sorted[i], view, items, destroyed);
+  }
   items.Finish();
   s.itemsChecked = destroyed;
 }
