@@ -774,6 +774,9 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
   float volSum = 0;
   for (Collider* c : p.solids) {
     ColliderProxy& cp = *c->proxy_;
+    // A collider that was static until now leaves the world as an object of its own before its
+    // shape is made again for the body (the object would hold the freed shape).
+    if (cp.object) RemoveColliderObject(cp);
     ColliderShape s = c->Shape();
     btCollisionShape* shape = BuildShape(cp, s, c);
     NoteApplied(cp, c, s);

@@ -170,6 +170,40 @@ TEST_F(PhysicsTest, ChildCollidersBelongToTheNearestBodyAndReportToIt) {
   EXPECT_EQ(foot->transform()->position(), at);
 }
 
+// A collider moved from one body to another is part of the new body's shape only; when that
+// body goes it is static, and it joins the body again when the body comes back.
+TEST_F(PhysicsTest, AColliderCarriedFromBodyToBodyShapesOnlyItsOwner) {
+  Ground();
+  GameObject* holder = world().CreateGameObject("Holder");
+  holder->transform()->SetPosition(Vec3(0, 10, 0));
+  holder->AddComponent<Rigidbody>()->isKinematic = true;
+  GameObject* foot = Box("Foot", Vec3(0, 9, 0), Vec3(0.6f, 0.6f, 0.6f));
+  foot->transform()->SetParent(holder->transform());
+  GameObject* body = world().CreateGameObject("Body");
+  body->transform()->SetPosition(Vec3(0, 3, 0));
+  auto* rb = body->AddComponent<Rigidbody>();
+  Steps(5);
+  EXPECT_NEAR(foot->transform()->position().y, 9, 1e-4f) << "held by the kinematic holder";
+
+  // Under the falling body the box is its only shape: the body comes to rest on it.
+  foot->transform()->SetParent(body->transform(), false);
+  Steps(120);
+  EXPECT_EQ(foot->GetComponent<Collider>()->attachedRigidbody(), rb);
+  EXPECT_NEAR(foot->transform()->position().y, 0.3f, 0.05f) << "the box rests on the ground";
+  EXPECT_NEAR(holder->transform()->position().y, 10, 1e-4f);
+
+  // Without its body the box is static where it was; with the body back it carries it again.
+  const float rest = body->transform()->position().y;
+  rb->SetEnabled(false);
+  Steps(20);
+  EXPECT_EQ(foot->GetComponent<Collider>()->attachedRigidbody(), nullptr);
+  EXPECT_NEAR(body->transform()->position().y, rest, 1e-4f);
+  rb->SetEnabled(true);
+  Steps(60);
+  EXPECT_NEAR(body->transform()->position().y, rest, 0.05f) << "still resting on its box, not falling through";
+  EXPECT_NEAR(foot->transform()->position().y, 0.3f, 0.05f);
+}
+
 TEST_F(PhysicsTest, ConeTwistJointHoldsTwoPartsTogether) {
   GameObject* upper = Ball("Upper", Vec3(0, 10, 0), 0.2f);
   upper->GetComponent<Rigidbody>()->isKinematic = true;

@@ -88,4 +88,30 @@ TEST_F(QueryTest, QueriesSeeNewMovedAndRemovedColliders) {
   EXPECT_NEAR(hit.point.y, 4, 1e-3f);
 }
 
+// Fields written in place and an ancestor's scale are taken at the next step, after steps
+// that found nothing changed.
+TEST_F(QueryTest, FieldsAndScalesChangedInPlaceAreTakenAtTheNextStep) {
+  GameObject* holder = world().CreateGameObject("Holder");
+  holder->transform()->SetPosition(Vec3(40, 0, 0));
+  GameObject* post = Box("Post", Vec3(40, 1, 0), Vec3(1, 2, 1));
+  post->transform()->SetParent(holder->transform());
+  Steps(3);
+  RaycastHit hit;
+  auto top = [&] { return Physics::Raycast(Vec3(40, 20, 0), Vec3(0, -1, 0), hit, 30, Physics::AllLayers) ? hit.point.y : -1; };
+  EXPECT_NEAR(top(), 2, 1e-3f);
+  auto* box = post->GetComponent<BoxCollider>();
+  box->size = Vec3(1, 4, 1);
+  Steps(1);
+  EXPECT_NEAR(top(), 3, 1e-3f);
+  box->center = Vec3(0, 1, 0);
+  Steps(1);
+  EXPECT_NEAR(top(), 4, 1e-3f);
+  holder->transform()->SetLocalScale(Vec3(1, 2, 1));  // the post at y 2, its box 8 high around y 4
+  Steps(1);
+  EXPECT_NEAR(top(), 8, 1e-3f);
+  box->isTrigger = true;
+  Steps(1);
+  EXPECT_NEAR(top(), 0, 1e-3f) << "a trigger now: the ray meets the ground";
+}
+
 }  // namespace sc::test
