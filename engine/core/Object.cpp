@@ -17,9 +17,6 @@ Object* ResolveDeferred(std::shared_ptr<ObjectHandle>& h) {
 
 Object::Object() : id_(g_nextInstanceId++), handle_(std::make_shared<ObjectHandle>()) { handle_->ptr = this; }
 
-Object::~Object() {
-  if (watched_ && handle_->ptr) ++watchedDestroyed_;
-  handle_->ptr = nullptr;
-}
+Object::~Object() { MarkDestroyed(); }
 
 }  // namespace sc

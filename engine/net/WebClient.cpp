@@ -372,8 +372,8 @@ size_t WebClient::Pending() const { return active_.size() + finished_.size() + q
 
 void WebClient::Wait(int timeoutMs) {
   if (timeoutMs <= 0 || !finished_.empty()) return;
-  if (!queued_.empty() && !CurlLoaded(false)) {
-    // Still loading the library: the next Poll() waits for it anyway.
+  if (!queued_.empty()) {
+    // Queued requests start only in Poll(): all there is to wait for is the library.
     CurlLoaded(true);
     return;
   }
